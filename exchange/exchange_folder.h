@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "text_line_file.h"
+
+// The five texts of the question file: the question and its four answers.
+struct QuestionTexts {
+    Text question;
+    std::array<Text, 4> answers;  // answers[0] is answer 1
+};
+
+// One line of a message file a player writes: a text or a number.
+struct MessageLine {
+    MessageLine(Text text) : is_number(false), text(std::move(text)) {}
+    MessageLine(int32_t number) : is_number(true), number(number) {}
+
+    bool is_number;
+    Text text;
+    int32_t number = 0;
+};
+
+namespace stem {
+constexpr std::string_view registration = "start";
+constexpr std::string_view question = "vopros";
+constexpr std::string_view answer = "otvet";
+}  // namespace stem
+
+// The message files through which the host and the players cooperate, all in the folder of
+// the running executable: registration files startN, the question file vopros and answer files
+// otvetN. Numbers are decimal from 1, without leading zeros, and no larger than 255.
+class ExchangeFolder {
+public:
+    static constexpr int highest_number = 255;
+
+    ExchangeFolder(TextLineFile& file, const std::string& executable_path);
+
+    const std::string& folder() const { return folder_; }
+
+    // Full name of a message file; `number` 0 gives the stem alone (the question file).
+    std::string message_path(std::string_view stem, int number = 0) const;
+    bool message_exists(std::string_view stem, int number = 0) const;
+
+    // Writes the lines under the lowest free number of the stem and gives that number. The file
+    // appears complete under its name; a number another program takes at the same moment is
+    // passed over. When every number up to 255 is taken, an I/O error.
+    uint8_t claim_first_free(std::string_view stem, std::initializer_list<MessageLine> lines);
+
+    // Publishing a question, in steps, so the host can show each text as it is written:
+    // begin, write the question and then the four answers, publish. Players see the previous
+    // question until the publication replaces it whole.
+    void begin_question();
+    void write_question_line(std::string_view text);
+    void publish_question();
+    // All three steps at once.
+    void write_question(const QuestionTexts& texts);
+
+    // The question file's five texts (lines missing at the end read as empty); nothing when
+    // there is no question file.
+    std::optional<QuestionTexts> read_question();
+    // The name in registration file N; nothing when the file has gone since it was seen.
+    std::optional<Text> read_registration(int number);
+
+    struct Answer {
+        uint8_t player;  // low 8 bits of the first number
+        uint8_t answer;  // low 8 bits of the second number
+    };
+    // The two numbers of answer file N; nothing when the file has gone since it was seen.
+    std::optional<Answer> read_answer(int number);
+
+    void delete_message(std::string_view stem, int number = 0);
+    // delete_message of the numbers 1 to count.
+    void delete_range(std::string_view stem, int count);
+
+private:
+    TextLineFile& file_;
+    std::string folder_;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "io_error.h"
+
+// Line-oriented reading and writing of one file at a time, and the few file-system helpers the
+// exchange needs. This is the only place that talks to the operating system about files.
+//
+// Sharing between programs, also on different computers sharing the folder: a file is open
+// either for reading by any number of programs or for writing by exactly one; an open that
+// would break this fails at once with code 32. The exclusion is an open-file-description lock
+// taken right after opening, which Linux also carries to NFS servers.
+class TextLineFile {
+public:
+    TextLineFile() = default;
+    ~TextLineFile();
+    TextLineFile(const TextLineFile&) = delete;
+    TextLineFile& operator=(const TextLineFile&) = delete;
+
+    // Opens an existing file for reading. The path may be a symbolic link, but it must end at a
+    // regular file (anything else is refused with code 5 rather than opened).
+    void open_read(const std::string& path);
+    // Creates the file, or empties it once the write lock is held, and opens it for writing.
+    void create_write(const std::string& path);
+
+    Text read_line();
+    int32_t read_number();
+    bool at_end();
+
+    void write_line(std::string_view text);
+    void write_number(int32_t number);
+
+    // Hands the buffered output over and releases the file. For a staged file (below) it
+    // abandons the staging and removes the temporary file.
+    void close();
+
+    // Message files are written whole into a private temporary file in their folder and then
+    // published under their name in one step, so that no reader ever sees one half-written.
+    //
+    // Opens a new private temporary file in `folder` (which ends in "/") for writing.
+    void create_staged(const std::string& folder);
+    // Publishes the staged file under `path` only if no entry of that name exists. Gives false,
+    // without an error, when the name is taken; the staged content is kept for another try.
+    // Gives true once published; the file is then closed.
+    bool publish_new(const std::string& path);
+    // Publishes the staged file under `path`, replacing the file of that name in one step;
+    // readers that have the old file open go on reading the old content.
+    void publish_replace(const std::string& path);
+
+    // Opens a message file for reading. Gives false, without an error, when no regular file of
+    // that name exists: a missing name, a symbolic link, a folder, a FIFO or a device all count
+    // as absent and are never followed or opened for reading.
+    bool open_message(const std::string& path);
+
+    bool is_open() const { return fd_ >= 0 || state_ == State::staged_closed; }
+
+private:
+    enum class State { closed, reading, writing, staged_closed };
+
+    void require_reading();
+    void require_writing();
+    void fill();
+    int peek();
+    void skip_line();
+    void hand_over();
+    void release();
+    void fail(int code);
+    [[noreturn]] void fail_errno(int saved_errno);
+
+    State state_ = State::closed;
+    int fd_ = -1;
+    std::string path_;
+    // Reading: a window on the file. Bytes before the end of the data only; the first end-of-file
+    // mark ends the data as the real end of the file does.
+    unsigned char in_[4096];
+    size_t in_pos_ = 0;
+    size_t in_len_ = 0;
+    bool in_ended_ = false;
+    // Writing: bytes not yet handed to the file system.
+    static constexpr size_t buffer_size = 128;
+    char out_[buffer_size];
+    size_t out_len_ = 0;
+    // Staging: the temporary file and every byte written into it, so that a publication can
+    // fall back to writing the file afresh where the file system refuses links and renames.
+    std::string staged_path_;
+    std::string staged_bytes_;
+};
+
+// yes only if an entry of that name exists and is a regular file (symbolic links, folders and
+// other special entries count as no). One request to the file system; opens nothing.
+bool file_exists(const std::string& path);
+// Deletes the file if it can: never a file that one of the system's programs has open, never
+// a folder or special entry; every failure is ignored.
+void delete_file(const std::string& path);
+// The path up to and including its last "/"; empty when it holds none.
+std::string folder_of(const std::string& path);
+// The full path of the running executable.
+std::string executable_path();

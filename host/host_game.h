@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "exchange_folder.h"
+#include "host_view.h"
+#include "question_bank.h"
+
+// The game as the quiz master's program knows it. Every operation runs to its end on the
+// window's thread, called from one of the window's events; an I/O error ends it at that step
+// and reaches the window's handler.
+class HostGame {
+public:
+    static constexpr int max_players = 100;
+
+    HostGame(HostView& view, ExchangeFolder& folder, TextLineFile& file);
+
+    void initialise();           // window creation
+    void choose_bank();          // menu command "Начать" (F3)
+    void start_registration();   // the end of a successful choose_bank
+    void registration_tick();    // registration timer
+    void finish_registration();  // button "Завершить регистрацию"
+    void ask_next_question();    // start button
+    void answer_tick();          // answer timer
+    void close_question();       // menu command "Закрыть вопрос" (F4)
+
+    uint8_t next_player() const { return next_player_; }
+    uint8_t answer_seq() const { return answer_seq_; }
+    uint16_t position() const { return position_; }
+    uint16_t question_score(int player) const { return question_score_[player]; }
+    uint16_t total_score(int player) const { return total_score_[player]; }
+    const QuestionBank& bank() const { return *bank_; }
+
+private:
+    HostView& view_;
+    ExchangeFolder& folder_;
+    TextLineFile& file_;
+    std::unique_ptr<QuestionBank> bank_;
+
+    uint8_t next_player_ = 0;
+    uint8_t answer_seq_ = 0;
+    uint16_t position_ = 0;
+    // Indexed by player number 1 to 100; entry 0 is never used.
+    std::array<uint16_t, max_players + 1> question_score_{};
+    std::array<uint16_t, max_players + 1> total_score_{};
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "io_error.h"
+
+enum class AnswerColour { window, green };
+
+// What the host's game logic needs of the quiz master's window. Every text is Windows-1251.
+class HostView {
+public:
+    virtual ~HostView() = default;
+
+    // Scoreboard: column 0 names, 1 the question's points or a marker, 2 the running total;
+    // row 0 holds the headers, row N belongs to player N.
+    virtual void set_cell(int column, int row, const Text& text) = 0;
+    virtual void set_question_text(const Text& text) = 0;
+    // n from 1 to 4.
+    virtual void set_answer_text(int n, const Text& text) = 0;
+    virtual void set_answer_colour(int n, AnswerColour colour) = 0;
+
+    virtual void set_start_visible(bool visible) = 0;
+    virtual void set_start_caption(const Text& caption) = 0;
+    virtual void set_start_enabled(bool enabled) = 0;
+    virtual void set_finish_visible(bool visible) = 0;
+    // The quiz master's command that closes the open question by hand.
+    virtual void set_close_question_enabled(bool enabled) = 0;
+
+    // Starting a timer that runs already changes nothing: its period does not begin anew.
+    virtual void set_registration_timer(bool on) = 0;
+    virtual void set_answer_timer(bool on) = 0;
+
+    // The path of the bank file the quiz master picks (as the file system spells it), or
+    // nothing when the quiz master cancels.
+    virtual std::optional<std::string> ask_bank_file() = 0;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "text_line_file.h"
+
+// One question of the bank.
+struct vopros {
+    Text question;
+    std::array<Text, 4> answers;  // answers[0] is answer 1
+    uint8_t correct = 0;          // the right answer's number, 1 to 4
+};
+
+// The questions of the game, loaded from a bank file of six-line records: the question, four
+// answers and the right answer's number.
+class QuestionBank {
+public:
+    static constexpr int capacity = 1000;
+
+    // Loads the bank file; on any error the bank stays exactly as it was.
+    void load(TextLineFile& file, const std::string& path);
+
+    uint16_t question_count() const { return question_count_; }
+    // position from 1 to question_count.
+    const vopros& at(int position) const { return records_[position]; }
+
+private:
+    // Position 0 holds nothing; records are numbered from 1.
+    std::array<vopros, capacity + 1> records_{};
+    uint16_t question_count_ = 0;
+};

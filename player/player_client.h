@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+
+#include "exchange_folder.h"
+#include "player_view.h"
+
+// The player's side of the game: registration, following the question file, choosing and
+// sending an answer. Every operation runs to its end on the window's thread; an I/O error ends
+// it at that step and reaches the window's handler.
+class PlayerClient {
+public:
+    PlayerClient(PlayerView& view, ExchangeFolder& folder);
+
+    void register_player();     // register button
+    void choose_answer(int n);  // click on answer box n, 1 to 4
+    void send_answer();         // send button
+    void question_tick();       // question timer, 500 ms
+    void change_tick();         // change timer, 1000 ms
+
+    uint8_t player_number() const { return player_number_; }
+    uint8_t chosen_answer() const { return chosen_answer_; }
+    const Text& last_question() const { return last_question_; }
+
+private:
+    PlayerView& view_;
+    ExchangeFolder& folder_;
+    uint8_t player_number_ = 0;
+    uint8_t chosen_answer_ = 0;
+    Text last_question_;
+};
