@@ -9,7 +9,7 @@
 // sending an answer. Every operation runs to its end on the window's thread; an I/O error ends
 // it at that step and reaches the window's handler.
 class PlayerClient {
-public:
+  public:
     PlayerClient(PlayerView& view, ExchangeFolder& folder);
 
     void register_player();     // register button
@@ -22,7 +22,7 @@ public:
     uint8_t chosen_answer() const { return chosen_answer_; }
     const Text& last_question() const { return last_question_; }
 
-private:
+  private:
     PlayerView& view_;
     ExchangeFolder& folder_;
     uint8_t player_number_ = 0;
