@@ -228,6 +228,18 @@ TEST_F(PlayerClientTest, ClickAfterSendingMovesTheHighlightOnly) {
     EXPECT_EQ(answer_file(1), "1\r\n1\r\n");
 }
 
+// A send answers the question on screen at that moment, even one that the change tick has not
+// noticed yet: that question then opens nothing more.
+TEST_F(PlayerClientTest, SendAnswersTheQuestionOnScreen) {
+    register_and_show("Question one");
+    publish("Question two");
+    player.client.question_tick();
+    player.client.send_answer();
+    EXPECT_EQ(player.client.last_question(), "Question two");
+    player.tick();
+    EXPECT_FALSE(player.view.send_offered());
+}
+
 // The change timer runs from registration on, so every new question starts with no box
 // highlighted, also for a player who never sent on the question before. The stored choice
 // is left alone, as after a send.
