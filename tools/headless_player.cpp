@@ -65,6 +65,7 @@ class HeadlessPlayer {
                 plan_send(now);
             }
             if (due(send_at_, now)) send(now);
+            note_timers(now);
         }
         return ended;
     }
