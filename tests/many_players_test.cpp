@@ -131,21 +131,17 @@ class PlayerProcesses {
 
 class ManyPlayersTest : public ::testing::Test {
   protected:
-    // Runs a host operation as the host window does: an I/O error is shown and the game goes on.
-    template <typename Operation>
-    void as_handler(Operation operation) {
-        try {
-            operation();
-        } catch (const IoError& error) {
-            host_errors += utf8_from_cp1251(error_box_text(error)) + "\n";
-        }
-    }
-
-    bool wait_for(const std::function<bool()>& done, void (HostGame::*tick)()) {
+    // Runs a tick of the host until the condition holds; false when it still does not after a
+    // long while. As in the host window, an I/O error ends the tick only; it is kept to be shown.
+    bool wait_for(const std::function<bool()>& done, const std::function<void()>& tick) {
         const Clock::time_point give_up = Clock::now() + host_patience;
         while (!done()) {
             if (Clock::now() > give_up) return false;
-            as_handler([&] { (host.*tick)(); });
+            try {
+                tick();
+            } catch (const IoError& error) {
+                host_errors += utf8_from_cp1251(error_box_text(error)) + "\n";
+            }
             std::this_thread::sleep_for(50ms);
         }
         return true;
@@ -180,7 +176,7 @@ TEST_F(ManyPlayersTest, EveryScoreIsWhatThePlayersSent) {
     PlayerProcesses processes(logs / "players.sh");
 
     ASSERT_TRUE(wait_for([&] { return host.next_player() == player_count + 1; },
-                         &HostGame::registration_tick))
+                         [&] { host.registration_tick(); }))
         << "registered: " << host.next_player() - 1 << "\n"
         << host_errors;
     host.finish_registration();
@@ -192,9 +188,9 @@ TEST_F(ManyPlayersTest, EveryScoreIsWhatThePlayersSent) {
         SCOPED_TRACE("question " + std::to_string(q + 1));
         ASSERT_TRUE(start_offered());
         ASSERT_TRUE(wait_for([&] { return host.position() == static_cast<int>(q + 1); },
-                             &HostGame::ask_next_question))
+                             [&] { host.ask_next_question(); }))
             << host_errors;
-        ASSERT_TRUE(wait_for([&] { return host_view.start_visible; }, &HostGame::answer_tick))
+        ASSERT_TRUE(wait_for([&] { return host_view.start_visible; }, [&] { host.answer_tick(); }))
             << "the question stayed open\n"
             << host_errors;
         for (int p = 0; p <= player_count; ++p) shown_points[q].push_back(host_view.cell(1, p));
