@@ -22,6 +22,7 @@
 #include "memo_box.h"
 #include "program_start.h"
 #include "screen_text.h"
+#include "session_end.h"
 #include "tick_guard.h"
 #include "timer_switch.h"
 
@@ -84,6 +85,7 @@ PlayerWindow::PlayerWindow(const std::string& executable_path, QWidget* parent)
     // At start the question controls are hidden, so the first control that takes the focus is
     // the register button, not the name field.
     bitbtn1_->setFocus(Qt::OtherFocusReason);
+    ask_at_session_end(this, [this] { return FormCloseQuery(); });
     FormCreate();
 }
 
