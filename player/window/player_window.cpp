@@ -23,7 +23,6 @@
 #include "program_start.h"
 #include "screen_text.h"
 #include "session_end.h"
-#include "tick_guard.h"
 #include "timer_switch.h"
 
 namespace {
@@ -227,11 +226,11 @@ void PlayerWindow::Memo4Click() {
 }
 
 void PlayerWindow::Timer1Timer() {
-    guarded_tick(this, [this] { client_->question_tick(); });
+    guarded(this, [this] { client_->question_tick(); });
 }
 
 void PlayerWindow::Timer2Timer() {
-    guarded_tick(this, [this] { client_->change_tick(); });
+    guarded(this, [this] { client_->change_tick(); });
 }
 
 bool PlayerWindow::FormCloseQuery() {
