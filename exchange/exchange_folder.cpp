@@ -1,0 +1,81 @@
+#include "exchange_folder.h"
+
+ExchangeFolder::ExchangeFolder(TextLineFile& file, const std::string& executable_path)
+    : file_(file), folder_(folder_of(executable_path)) {}
+
+std::string ExchangeFolder::message_path(std::string_view stem, int number) const {
+    std::string path = folder_;
+    path += stem;
+    if (number > 0) path += std::to_string(number);
+    return path;
+}
+
+bool ExchangeFolder::message_exists(std::string_view stem, int number) const {
+    return file_exists(message_path(stem, number));
+}
+
+uint8_t ExchangeFolder::claim_first_free(std::string_view stem,
+                                         std::initializer_list<MessageLine> lines) {
+    // The content is written once, privately; then it is published under the lowest number
+    // free at that moment. A number another player takes between the test and the publication
+    // makes the publication fail, and the claim goes on with the next number.
+    file_.create_staged(folder_);
+    for (const MessageLine& line : lines) {
+        if (line.is_number) file_.write_number(line.number);
+        else file_.write_line(line.text);
+    }
+    for (int number = 1; number <= highest_number; ++number) {
+        if (message_exists(stem, number)) continue;
+        if (file_.publish_new(message_path(stem, number))) return static_cast<uint8_t>(number);
+    }
+    file_.close();
+    throw IoError(io_code::no_more_files, "No free file number");
+}
+
+void ExchangeFolder::begin_question() { file_.create_staged(folder_); }
+
+void ExchangeFolder::write_question_line(std::string_view text) { file_.write_line(text); }
+
+void ExchangeFolder::publish_question() { file_.publish_replace(message_path(stem::question)); }
+
+void ExchangeFolder::write_question(const QuestionTexts& texts) {
+    begin_question();
+    write_question_line(texts.question);
+    for (const Text& answer : texts.answers) write_question_line(answer);
+    publish_question();
+}
+
+std::optional<QuestionTexts> ExchangeFolder::read_question() {
+    std::string path = message_path(stem::question);
+    if (!file_exists(path) || !file_.open_message(path)) return std::nullopt;
+    QuestionTexts texts;
+    texts.question = file_.read_line();
+    for (Text& answer : texts.answers) answer = file_.read_line();
+    file_.close();
+    return texts;
+}
+
+std::optional<Text> ExchangeFolder::read_registration(int number) {
+    if (!file_.open_message(message_path(stem::registration, number))) return std::nullopt;
+    Text name = file_.read_line();
+    file_.close();
+    return name;
+}
+
+std::optional<ExchangeFolder::Answer> ExchangeFolder::read_answer(int number) {
+    if (!file_.open_message(message_path(stem::answer, number))) return std::nullopt;
+    // Only the low 8 bits of each number count.
+    Answer answer;
+    answer.player = static_cast<uint8_t>(file_.read_number());
+    answer.answer = static_cast<uint8_t>(file_.read_number());
+    file_.close();
+    return answer;
+}
+
+void ExchangeFolder::delete_message(std::string_view stem, int number) {
+    delete_file(message_path(stem, number));
+}
+
+void ExchangeFolder::delete_range(std::string_view stem, int count) {
+    for (int number = 1; number <= count; ++number) delete_message(stem, number);
+}

@@ -1,0 +1,237 @@
+#include "exchange_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "temp_folder.h"
+
+namespace {
+
+class ExchangeFolderTest : public ::testing::Test {
+protected:
+    // Every file the test does not name itself must be absent afterwards: no temporary file
+    // may stay behind.
+    std::set<std::string> entries() const { return dir.entries(); }
+
+    TempFolder dir;
+    TextLineFile file;
+    ExchangeFolder folder{file, dir / "quizplayer"};
+};
+
+TEST_F(ExchangeFolderTest, NamesAreStemAndDecimalNumberInTheExecutablesFolder) {
+    EXPECT_EQ(folder.folder(), dir.path());
+    EXPECT_EQ(folder.message_path(stem::registration, 1), dir / "start1");
+    EXPECT_EQ(folder.message_path(stem::answer, 10), dir / "otvet10");
+    EXPECT_EQ(folder.message_path(stem::question), dir / "vopros");
+}
+
+TEST_F(ExchangeFolderTest, AClaimTakesTheLowestFreeNumber) {
+    struct {
+        std::vector<std::string> present;
+        int expected;
+    } cases[] = {
+        {{}, 1},
+        {{"start1", "start2"}, 3},
+        {{"start2"}, 1},
+        {{"start1", "start3"}, 2},
+    };
+    for (const auto& c : cases) {
+        TempFolder d;
+        ExchangeFolder f(file, d / "quizplayer");
+        for (const std::string& name : c.present) d.write(name, "x\r\n");
+        SCOPED_TRACE("expected start" + std::to_string(c.expected));
+        EXPECT_EQ(f.claim_first_free(stem::registration, {Text("\xc8\xe2\xe0\xed")}), c.expected);
+        EXPECT_EQ(d.read("start" + std::to_string(c.expected)), "\xc8\xe2\xe0\xed\r\n");
+        EXPECT_EQ(d.entries().size(), c.present.size() + 1);
+    }
+}
+
+TEST_F(ExchangeFolderTest, AnAnswerFileHoldsTwoNumbers) {
+    EXPECT_EQ(folder.claim_first_free(stem::answer, {12, 3}), 1);
+    EXPECT_EQ(dir.read("otvet1"), "12\r\n3\r\n");
+}
+
+TEST_F(ExchangeFolderTest, AClaimPassesOverEntriesThatAreNoMessages) {
+    mkdir((dir / "otvet1").c_str(), 0777);
+    dir.write("outside", "keep");
+    symlink((dir / "outside").c_str(), (dir / "otvet2").c_str());
+    mkfifo((dir / "otvet3").c_str(), 0666);
+    EXPECT_FALSE(folder.message_exists(stem::answer, 1));
+    EXPECT_FALSE(folder.message_exists(stem::answer, 2));
+    EXPECT_EQ(folder.claim_first_free(stem::answer, {1, 2}), 4);
+    EXPECT_EQ(dir.read("outside"), "keep");
+}
+
+TEST_F(ExchangeFolderTest, AClaimFailsClearlyWhenEveryNumberIsTaken) {
+    for (int n = 1; n <= 255; ++n) dir.write("otvet" + std::to_string(n), "");
+    try {
+        folder.claim_first_free(stem::answer, {1, 1});
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(error_box_text(e), "No free file number.");
+    }
+    EXPECT_EQ(entries().size(), 255u);
+    EXPECT_FALSE(dir.exists("otvet0"));
+    EXPECT_FALSE(dir.exists("otvet256"));
+    EXPECT_FALSE(file.is_open());
+}
+
+TEST_F(ExchangeFolderTest, AFailedClaimLeavesNothingBehind) {
+    TextLineFile f2;
+    ExchangeFolder missing(f2, dir / "gone/quizplayer");
+    try {
+        missing.claim_first_free(stem::registration, {Text("a")});
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), 3);
+    }
+    EXPECT_TRUE(entries().empty());
+}
+
+TEST_F(ExchangeFolderTest, ReadsTheQuestionFile) {
+    EXPECT_FALSE(folder.read_question().has_value());
+    struct {
+        std::string content;
+        QuestionTexts expected;
+    } cases[] = {
+        {"q\r\n1\r\n2\r\n", {"q", {"1", "2", "", ""}}},
+        {"q\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", {"q", {"1", "2", "3", "4"}}},
+        {"only\r\n", {"only", {"", "", "", ""}}},
+    };
+    for (const auto& c : cases) {
+        dir.write("vopros", c.content);
+        auto texts = folder.read_question();
+        ASSERT_TRUE(texts.has_value());
+        EXPECT_EQ(texts->question, c.expected.question);
+        EXPECT_EQ(texts->answers, c.expected.answers);
+    }
+}
+
+TEST_F(ExchangeFolderTest, WritesTheQuestionFileWhole) {
+    dir.write("vopros", "old question\r\n");
+    folder.write_question({"\xc2\xee\xef\xf0\xee\xf1", {"a", "b", "", "d"}});
+    EXPECT_EQ(dir.read("vopros"), "\xc2\xee\xef\xf0\xee\xf1\r\na\r\nb\r\n\r\nd\r\n");
+    EXPECT_EQ(entries(), std::set<std::string>{"vopros"});
+}
+
+TEST_F(ExchangeFolderTest, PublishingReplacesASymbolicLinkNotItsTarget) {
+    dir.write("teachers-notes", "private\r\n");
+    symlink((dir / "teachers-notes").c_str(), (dir / "vopros").c_str());
+    EXPECT_FALSE(folder.read_question().has_value());
+    folder.write_question({"q", {"1", "2", "3", "4"}});
+    EXPECT_EQ(dir.read("teachers-notes"), "private\r\n");
+    EXPECT_TRUE(file_exists(dir / "vopros"));
+    EXPECT_EQ(folder.read_question()->question, "q");
+}
+
+TEST_F(ExchangeFolderTest, ReadsRegistrationAndAnswerFiles) {
+    dir.write("start1", "  \xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2  \r\nsecond line\r\n");
+    dir.write("start2", "");
+    EXPECT_EQ(folder.read_registration(1), "  \xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2  ");
+    EXPECT_EQ(folder.read_registration(2), "");
+    EXPECT_FALSE(folder.read_registration(3).has_value());
+
+    struct {
+        std::string content;
+        int player, answer;
+    } answers[] = {
+        {"12\r\n3\r\n", 12, 3}, {"2\r\n", 2, 0}, {"258\r\n-1\r\n", 2, 255},
+        {"", 0, 0},           {"65536\r\n4", 0, 4},
+    };
+    for (const auto& c : answers) {
+        SCOPED_TRACE(c.content);
+        dir.write("otvet1", c.content);
+        auto answer = folder.read_answer(1);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(answer->player, c.player);
+        EXPECT_EQ(answer->answer, c.answer);
+    }
+}
+
+TEST_F(ExchangeFolderTest, EntriesThatAreNoMessagesReadAsAbsent) {
+    dir.write("outside", "7\r\n1\r\n");
+    symlink((dir / "outside").c_str(), (dir / "otvet1").c_str());
+    mkfifo((dir / "start1").c_str(), 0666);
+    mkdir((dir / "vopros").c_str(), 0777);
+    EXPECT_FALSE(folder.read_answer(1).has_value());
+    EXPECT_FALSE(folder.read_registration(1).has_value());  // a FIFO, never waited on
+    EXPECT_FALSE(folder.read_question().has_value());
+}
+
+TEST_F(ExchangeFolderTest, DeleteRangeDeletesOneToCount) {
+    for (int n = 1; n <= 5; ++n) dir.write("start" + std::to_string(n), "");
+    folder.delete_range(stem::registration, 4);
+    EXPECT_EQ(entries(), std::set<std::string>{"start5"});
+    folder.delete_range(stem::registration, 0);
+    folder.delete_message(stem::question);  // missing: nothing to report
+    EXPECT_EQ(entries(), std::set<std::string>{"start5"});
+}
+
+// Many players claiming at the same moment, while the host reads in sequence: every player
+// gets its own number, the numbers run 1..N without a gap, and the reader never sees a file
+// that is empty or half-written.
+TEST_F(ExchangeFolderTest, ClaimRaceGivesDistinctNumbersAndCompleteFiles) {
+    constexpr int players = 40;
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int p = 1; p <= players; ++p) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            char byte;
+            (void)!read(go[0], &byte, 1);  // all start when the pipe closes
+            TextLineFile f;
+            ExchangeFolder mine(f, dir / "quizplayer");
+            int number = 0;
+            try {
+                number = mine.claim_first_free(stem::answer, {p, p % 4 + 1});
+            } catch (...) {
+            }
+            _exit(number);
+        }
+        children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+
+    std::vector<bool> seen(players + 1, false);
+    int expected = 1;
+    int rounds = 0;
+    while (expected <= players && rounds < 200000) {
+        ++rounds;
+        if (!folder.message_exists(stem::answer, expected)) continue;
+        std::optional<ExchangeFolder::Answer> answer;
+        try {
+            answer = folder.read_answer(expected);
+        } catch (const IoError& e) {
+            ADD_FAILURE() << "reading otvet" << expected << ": " << e.message();
+            continue;
+        }
+        ASSERT_TRUE(answer.has_value());
+        SCOPED_TRACE("otvet" + std::to_string(expected));
+        ASSERT_GE(answer->player, 1);
+        ASSERT_LE(answer->player, players);
+        EXPECT_EQ(answer->answer, answer->player % 4 + 1) << "a partial file";
+        EXPECT_FALSE(seen[answer->player]) << "player " << int(answer->player) << " twice";
+        seen[answer->player] = true;
+        ++expected;
+    }
+    std::vector<int> numbers;
+    for (pid_t pid : children) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        numbers.push_back(WEXITSTATUS(status));
+    }
+    EXPECT_EQ(expected, players + 1);
+    std::sort(numbers.begin(), numbers.end());
+    for (int i = 0; i < players; ++i) EXPECT_EQ(numbers[i], i + 1);
+    EXPECT_EQ(entries().size(), static_cast<size_t>(players)) << "temporary files left";
+}
+
+}  // namespace
