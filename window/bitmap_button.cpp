@@ -47,7 +47,10 @@ void draw_walking_figure(QPainter& painter, const QColor& colour) {
 }  // namespace
 
 BitmapButton::BitmapButton(Kind kind, const QString& caption, QWidget* parent)
-    : QPushButton(caption, parent), kind_(kind) {}
+    : QPushButton(caption, parent), kind_(kind) {
+    // Enter presses a focused button as Space does; Qt gives that only to buttons in dialogs.
+    setAutoDefault(true);
+}
 
 QPixmap BitmapButton::glyph(Kind kind, bool enabled) {
     QPixmap pixmap(glyph_size, glyph_size);

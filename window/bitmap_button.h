@@ -2,7 +2,8 @@
 
 // A push button with an 18 x 18 glyph left of its caption, glyph and caption centred together
 // with 4 pixels between them. The glyphs are drawn here: a green check mark for the OK kind, a
-// green walking figure for the Ignore kind. A disabled button shows both greyed.
+// green walking figure for the Ignore kind. A disabled button shows both greyed. Enter and
+// Space press the button while it has the focus.
 
 #include <QPushButton>
 

@@ -1,6 +1,8 @@
 #include "error_box.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "program_start.h"
 #include "screen_text.h"
@@ -12,6 +14,17 @@ void show_error_box(QWidget* parent, const QString& text) {
     box.exec();
 }
 
+QString error_text(const IoError& error) {
+    return to_screen(error_box_text(error));
+}
+
 void show_error_box(QWidget* parent, const IoError& error) {
-    show_error_box(parent, to_screen(error_box_text(error)));
+    show_error_box(parent, error_text(error));
+}
+
+void post_error_box(QWidget* parent, const QString& text) {
+    // The window may be gone by the time the box opens; the box then stands alone.
+    QPointer<QWidget> owner(parent);
+    QMetaObject::invokeMethod(
+        qApp, [owner, text] { show_error_box(owner.data(), text); }, Qt::QueuedConnection);
 }

@@ -28,22 +28,31 @@ QMessageBox* open_message_box() {
     return nullptr;
 }
 
-// Runs `answer` on the message box once it is open, from inside its own event loop. A box that
-// `answer` leaves open (a failed check returns early) is closed, so that the test ends.
-void when_box_opens(std::function<void(QMessageBox*)> answer) {
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, poll] {
-        if (QMessageBox* box = open_message_box()) {
-            // Keys go to the active window's focused control only.
-            QVERIFY(QTest::qWaitForWindowActive(box));
-            answer(box);
-            if (box->isVisible()) box->done(-1);
-        } else {
-            QTimer::singleShot(10, *poll);
-        }
-    };
-    QTimer::singleShot(0, *poll);
-}
+// Answers the next message box that opens and becomes active, from inside the box's own event
+// loop, while it is in scope. A box that `answer` leaves open (a failed check returns early) is
+// closed, so that the test goes on.
+class WhenBoxOpens {
+  public:
+    explicit WhenBoxOpens(std::function<void(QMessageBox*)> answer) : answer_(std::move(answer)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
+        poll_.start(10);
+    }
+    bool answered() const { return answered_; }
+
+  private:
+    void look() {
+        QMessageBox* box = open_message_box();
+        if (box == nullptr || QApplication::activeWindow() != box) return;
+        poll_.stop();
+        answered_ = true;
+        answer_(box);
+        if (box->isVisible()) box->done(-1);
+    }
+
+    std::function<void(QMessageBox*)> answer_;
+    QTimer poll_;
+    bool answered_ = false;
+};
 
 QPushButton* button_with_text(QMessageBox* box, const QString& text) {
     for (QAbstractButton* button : box->buttons()) {
@@ -75,6 +84,8 @@ class WindowCommonTest : public QObject {
     void confirmation_answers();
     void error_box_shows_the_error_while_timers_tick();
     void guarded_handler_survives_a_program_fault();
+    void failing_ticks_stack_error_boxes();
+    void focused_bitmap_button_takes_enter_and_space();
     void bitmap_glyphs_are_green_or_grey();
     void bitmap_button_centres_glyph_and_caption();
     void memo_box_enter_data();
@@ -113,7 +124,7 @@ void WindowCommonTest::confirmation_looks_as_designed() {
     QWidget parent;
     parent.show();
     bool checked = false;
-    when_box_opens([&](QMessageBox* box) {
+    WhenBoxOpens answer([&](QMessageBox* box) {
         QPushButton* no = button_with_text(box, QStringLiteral("&No"));
         QVERIFY(no != nullptr);
         QCOMPARE(box->defaultButton(), no);
@@ -149,7 +160,7 @@ void WindowCommonTest::confirmation_answers() {
     QFETCH(bool, closes);
     QWidget parent;
     parent.show();
-    when_box_opens([how](QMessageBox* box) {
+    WhenBoxOpens answer([how](QMessageBox* box) {
         if (how == "yes") button_with_text(box, QStringLiteral("&Yes"))->click();
         if (how == "no") button_with_text(box, QStringLiteral("&No"))->click();
         if (how == "enter") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -157,6 +168,7 @@ void WindowCommonTest::confirmation_answers() {
         if (how == "close") box->close();
     });
     QCOMPARE(confirm_close(&parent), closes);
+    QVERIFY(answer.answered());
 }
 
 void WindowCommonTest::error_box_shows_the_error_while_timers_tick() {
@@ -172,7 +184,7 @@ void WindowCommonTest::error_box_shows_the_error_while_timers_tick() {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
     int ticks_while_open = 0;
-    when_box_opens([&](QMessageBox* box) {
+    WhenBoxOpens answer([&](QMessageBox* box) {
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
@@ -188,6 +200,7 @@ void WindowCommonTest::error_box_shows_the_error_while_timers_tick() {
         rest_ran = true;
     });
     QVERIFY(!rest_ran);
+    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 10000);
     QCOMPARE(title, QStringLiteral("Кругозорка"));
     QCOMPARE(text, QStringLiteral("I/O error 32."));
     QCOMPARE(icon, QMessageBox::Critical);
@@ -199,12 +212,58 @@ void WindowCommonTest::guarded_handler_survives_a_program_fault() {
     QWidget parent;
     parent.show();
     QString text;
-    when_box_opens([&](QMessageBox* box) {
+    WhenBoxOpens answer([&](QMessageBox* box) {
         text = box->text();
         box->buttons().front()->click();
     });
     guarded(&parent, [] { throw std::runtime_error("broken"); });
-    QCOMPARE(text, QStringLiteral("broken"));
+    QTRY_COMPARE_WITH_TIMEOUT(text, QStringLiteral("broken"), 10000);
+}
+
+void WindowCommonTest::failing_ticks_stack_error_boxes() {
+    QWidget parent;
+    parent.show();
+    QTimer poll;
+    poll.setInterval(30);
+    int ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ++ticks;
+        guarded(&parent, [] { throw IoError(io_code::file_not_found); });
+    });
+    // Once three boxes stand at once, the ticks stop and the boxes are answered.
+    int most_open = 0;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QList<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box != nullptr && box->isVisible()) boxes.append(box);
+        }
+        most_open = qMax(most_open, int(boxes.size()));
+        if (most_open < 3) return;
+        poll.stop();
+        for (QMessageBox* box : boxes) box->done(0);
+    });
+    watcher.start(10);
+    poll.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!poll.isActive(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(open_message_box() == nullptr, 10000);
+    QVERIFY2(most_open >= 3, qPrintable(QString("at most %1 boxes open").arg(most_open)));
+    QVERIFY(ticks >= 3);
+}
+
+void WindowCommonTest::focused_bitmap_button_takes_enter_and_space() {
+    QWidget window;
+    BitmapButton button(BitmapButton::Kind::ignore, "go", &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    button.setFocus();
+    int presses = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++presses; });
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        QTest::keyClick(window.windowHandle(), key);
+    }
+    QCOMPARE(presses, 3);
 }
 
 void WindowCommonTest::bitmap_glyphs_are_green_or_grey() {
