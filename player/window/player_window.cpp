@@ -45,8 +45,6 @@ BitmapButton* make_ok_button(QWidget* form, const char* name) {
     auto* button = new BitmapButton(BitmapButton::Kind::ok, "OK", form);
     button->setObjectName(name);
     button->setFont(form_font("Tahoma", 19, false));
-    // Enter presses a button that holds the focus, as Space does.
-    button->setAutoDefault(true);
     return button;
 }
 
