@@ -184,6 +184,11 @@ void PlayerWindowTest::init() {
 }
 
 void PlayerWindowTest::cleanup() {
+    // An error box still to open after a failed test would block the next test.
+    BoxWatch closer([](const QList<QMessageBox*>& open) {
+        for (QMessageBox* box : open) box->done(0);
+    });
+    QCoreApplication::sendPostedEvents();
     // Destroying the window asks nothing; only a close request does.
     window_.reset();
     folder_.reset();
@@ -752,7 +757,7 @@ void PlayerWindowTest::shows_a_failed_registration() {
     BoxWatch watch([](const QList<QMessageBox*>& open) { press_button(*open.first(), "OK"); });
     press(Qt::Key_Return);
 
-    QCOMPARE(watch.seen().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(watch.seen().size(), 1, tick_wait_ms);
     QCOMPARE(watch.seen().first().title, QString("Кругозорка"));
     QCOMPARE(watch.seen().first().text, QString("Invalid filename."));
     QCOMPARE(watch.seen().first().icon, QMessageBox::Critical);
