@@ -61,6 +61,14 @@ gone() { [[ ! -e $game/$1 ]]; }
 running() { kill -0 "$1" 2>/dev/null; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# end_of PID NAME: the program has ended, and ended cleanly.
+end_of() {
+    wait_until "$2 to end" ended "$1"
+    local status=0
+    wait "$1" || status=$?
+    [[ $status -eq 0 ]] || fail "$2 ended with status $status"
+}
+
 # expect_bytes FILE TEXT: the file holds TEXT, given here in UTF-8, as Windows-1251 bytes.
 expect_bytes() {
     local expected=$work/expected
@@ -236,14 +244,14 @@ keys alt+F4
 confirmation=$(dialog_of "$player1" "$player1_window")
 activate "$confirmation"
 keys alt+y
-wait_until "the first player to end" ended "$player1"
+end_of "$player1" "the first player"
 
 activate "$player2_window"
 keys alt+F4
 confirmation=$(dialog_of "$player2" "$player2_window")
 activate "$confirmation"
 keys alt+y
-wait_until "the second player to end" ended "$player2"
+end_of "$player2" "the second player"
 # Players delete nothing when they end.
 expect_folder "quizhost quizplayer vopros "
 
@@ -253,6 +261,6 @@ keys alt+F4
 confirmation=$(dialog_of "$host" "$host_window")
 activate "$confirmation"
 keys alt+y
-wait_until "the host to end" ended "$host"
+end_of "$host" "the host"
 expect_folder "quizhost quizplayer "
 echo "PASSED: one question played; screenshots in $shots"

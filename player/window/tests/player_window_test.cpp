@@ -349,6 +349,8 @@ void PlayerWindowTest::creates_the_controls() {
 void PlayerWindowTest::creates_the_window() {
     QCOMPARE(window_->windowTitle(), QString("Кругозорка"));
     QVERIFY(window_->isMaximized());
+    // Restored from maximized, the window takes its design bounds.
+    QCOMPARE(window_->normalGeometry(), QRect(91, 50, 840, 556));
     QCOMPARE(window_->font().family(), QString("Tahoma"));
     QCOMPARE(window_->font().pixelSize(), 11);
 
