@@ -48,6 +48,10 @@ done
 export DISPLAY=:$(head -n 1 "$display_file")
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
+# Under LeakSanitizer, the desktop libraries' own leaks are not the program's.
+if [[ -n ${LSAN_OPTIONS:-} ]]; then
+    export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$(dirname "$0")/lsan-desktop.supp"
+fi
 
 if command -v openbox >/dev/null; then
     openbox >/dev/null 2>&1 &
@@ -132,7 +136,7 @@ if [[ -n $manager ]]; then
     wait "$host"
     status=$?
     host=
-    ((status == 0)) || fail "the program ended with status $status"
+    ((status == 0)) || fail "the program ended with status $status: $(tail -n 40 "$folder.log")"
     echo "closed after Yes"
     # The question file went with the program.
     entries=$(ls -A "$folder")
