@@ -114,15 +114,7 @@ void TextLineFile::open_read(const std::string& path) {
         ::close(fd);
         throw IoError(io_code::access_denied);
     }
-    if (take_lock(fd, F_RDLCK) == Lock::conflict) {
-        ::close(fd);
-        throw IoError(io_code::sharing_violation);
-    }
-    fd_ = fd;
-    path_ = path;
-    state_ = State::reading;
-    in_pos_ = in_len_ = 0;
-    in_ended_ = false;
+    start_reading(fd, path);
 }
 
 bool TextLineFile::open_message(const std::string& path) {
@@ -137,6 +129,12 @@ bool TextLineFile::open_message(const std::string& path) {
         ::close(fd);
         return false;
     }
+    start_reading(fd, path);
+    return true;
+}
+
+// Takes the read lock on a file just opened and makes it the file being read.
+void TextLineFile::start_reading(int fd, const std::string& path) {
     if (take_lock(fd, F_RDLCK) == Lock::conflict) {
         ::close(fd);
         throw IoError(io_code::sharing_violation);
@@ -146,7 +144,6 @@ bool TextLineFile::open_message(const std::string& path) {
     state_ = State::reading;
     in_pos_ = in_len_ = 0;
     in_ended_ = false;
-    return true;
 }
 
 void TextLineFile::create_write(const std::string& path) {

@@ -60,6 +60,7 @@ class TextLineFile {
   private:
     enum class State { closed, reading, writing, staged_closed };
 
+    void start_reading(int fd, const std::string& path);
     void require_reading();
     void require_writing();
     void fill();

@@ -207,10 +207,12 @@ TEST_F(ManyPlayersTest, EveryScoreIsWhatThePlayersSent) {
     std::vector<std::vector<int>> expected_points(questions.size(),
                                                   std::vector<int>(player_count + 1, 0));
     std::set<int> numbers;
+    std::string player_errors;
     for (int i = 1; i <= player_count; ++i) {
         SCOPED_TRACE("player process " + std::to_string(i));
         const PlayerReport report = read_report(logs, i);
         SCOPED_TRACE("error output: " + report.errors);
+        player_errors += report.errors;
         EXPECT_EQ(report.exit_status, "0\n");
         EXPECT_EQ(report.registered_name, player_name(i));
         const int p = report.registered_as;
@@ -252,7 +254,9 @@ TEST_F(ManyPlayersTest, EveryScoreIsWhatThePlayersSent) {
     for (int n = 1; n <= player_count + 1; ++n) {
         EXPECT_FALSE(rig.folder.message_exists(stem::answer, n)) << "otvet" << n << " left";
     }
+    // Errors on the way are retried, as the programs do; they are shown, not failed.
     if (!host_errors.empty()) std::cout << "host errors on the way:\n" << host_errors;
+    if (!player_errors.empty()) std::cout << "player errors on the way:\n" << player_errors;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "code_page.h"
 #include "game_bank.h"
 #include "game_rig.h"
-#include "player_rig.h"
+#include "player_program.h"
 
 namespace {
 

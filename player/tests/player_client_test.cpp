@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "player_rig.h"
+#include "player_program.h"
 
 namespace {
 

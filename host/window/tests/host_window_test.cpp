@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -136,6 +138,8 @@ class HostWindowTest : public QObject {
     void layout_follows_the_screen_width_data();
     void layout_follows_the_screen_width();
     void created_window_matches_its_design();
+    void created_layout_follows_the_screen();
+    void controls_beyond_the_client_area_scroll_into_view();
     void a_game_through_the_window();
     void scoreboard_grows_with_the_players();
     void enter_presses_the_start_button_data();
@@ -324,6 +328,56 @@ void HostWindowTest::created_window_matches_its_design() {
 
     // The window creates nothing in its folder by itself.
     QCOMPARE(shown->folder.entries(), QStringList());
+}
+
+// The layout in Qt's device-independent pixels: at 144 pixels per inch Qt scales by 1.5, and a
+// screen 1024 pixels wide is 683 of them wide.
+void HostWindowTest::created_layout_follows_the_screen() {
+    struct Expected {
+        int screen;
+        qreal pixel_ratio;
+        int button_left, question_width, answer_width, right_left;
+    };
+    const Expected known[] = {{1024, 1.0, 499, 745, 492, 512}, {683, 1.5, 329, 404, 321, 341}};
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const Expected* expected = nullptr;
+    for (const Expected& candidate : known) {
+        if (candidate.screen == screen->geometry().width()) expected = &candidate;
+    }
+    if (expected == nullptr) QSKIP("a test screen of another width");
+    QCOMPARE(screen->devicePixelRatio(), expected->pixel_ratio);
+
+    std::unique_ptr<Shown> shown = show_window();
+    QVERIFY(shown);
+    QCOMPARE(shown->child<QWidget>("BitBtn1")->geometry(),
+             QRect(expected->button_left, 70, 274, 35));
+    QCOMPARE(shown->child<QWidget>("MemoV")->geometry(),
+             QRect(264, 128, expected->question_width, 137));
+    QCOMPARE(shown->child<QWidget>("Memo4")->geometry(),
+             QRect(expected->right_left, 434, expected->answer_width, 120));
+    // Fonts keep their design heights in the same pixels, so text grows with the controls.
+    QCOMPARE(shown->child<QWidget>("MemoV")->font().pixelSize(), 29);
+    QCOMPARE(shown->child<QWidget>("Label1")->font().pixelSize(), 48);
+}
+
+void HostWindowTest::controls_beyond_the_client_area_scroll_into_view() {
+    std::unique_ptr<Shown> shown = show_window();
+    QVERIFY(shown);
+    HostWindow& window = *shown->window;
+    auto* scroll = window.findChild<QScrollArea*>();
+    QVERIFY(scroll != nullptr);
+    // Maximized on the test screen, everything fits.
+    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    window.showNormal();
+    window.resize(600, 400);
+    // The lower answer boxes end at 554 and the right ones beyond 600: both bars appear, and
+    // nothing moves or stretches.
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QVERIFY(scroll->horizontalScrollBar()->isVisible());
+    QCOMPARE(shown->child<QWidget>("Memo4")->geometry(), QRect(512, 434, 492, 120));
+    scroll->ensureWidgetVisible(shown->child<QWidget>("Memo4"));
+    QVERIFY(scroll->verticalScrollBar()->value() > 0);
 }
 
 void HostWindowTest::a_game_through_the_window() {
