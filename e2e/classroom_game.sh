@@ -85,10 +85,10 @@ expect_scoreboard() {
     shift
     activate "$host_window"
     sleep 0.5
-    shot "$shots/$name.png"
+    screenshot "$shots/$name.png"
     local text
     text=$(scoreboard_text "$shots/$name.png" "$name")
-    local row player points total line number previous numbers
+    local row player points total line number previous numbers expected
     previous=$(grep -nF "Участник" <<<"$text" | head -n1) ||
         fail "$name: no header row in the scoreboard; OCR read:"$'\n'"$text"
     previous=${previous%%:*}
@@ -103,7 +103,9 @@ expect_scoreboard() {
         # The numbers that follow the name in its row. Next to Russian letters a 0 reads as
         # the letter O, Cyrillic or Latin.
         numbers=$(sed -E 'y/оОoO/0000/; s/[^0-9]+/ /g; s/^ +| +$//g' <<<"${line#*"$player"}")
-        [[ $numbers == "$(echo $points $total)" ]] ||
+        expected="$points $total"
+        expected=${expected# }
+        [[ $numbers == "${expected% }" ]] ||
             fail "$name: the row of $player shows '${line#*:}', expected points '$points' and total '$total'; OCR read:"$'\n'"$text"
     done
     echo "$name: the scoreboard shows $*"
@@ -127,7 +129,7 @@ for p in 1 2 3; do
     wait_until "start$p" test -e "$game/start$p"
     expect_bytes "$game/start$p" "${names[p]}\r\n"
 done
-shot "$shots/player_registered.png"
+screenshot "$shots/player_registered.png"
 
 # The host lists each player in the row of its number at its next registration tick.
 sleep 1

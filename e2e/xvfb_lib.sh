@@ -74,7 +74,7 @@ end_of() {
 # the display of everything started afterwards.
 start_screen() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    started+=($!)
+    started+=("$!")
     wait_until "the X server" test -s "$work/display"
     export DISPLAY=:$(head -n1 "$work/display")
     unset WAYLAND_DISPLAY
@@ -86,7 +86,7 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'windo
 # start_window_manager: maximized windows, activation and Alt+F4 need one.
 start_window_manager() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    started+=($!)
+    started+=("$!")
     wait_until "the window manager" wm_running
 }
 
@@ -130,13 +130,13 @@ click() {
     xdotool mousemove --window "$1" "$2" "$3" click 1
 }
 
-shot() { import -window root "$1"; }
+screenshot() { import -window root "$1"; }
 
 # start_program PATH: starts a program from its own folder; its id is in "$last_started".
 start_program() {
     (cd "$(dirname "$1")" && exec "./$(basename "$1")") >>"$work/programs.log" 2>&1 &
     last_started=$!
-    started+=($last_started)
+    started+=("$last_started")
 }
 
 # load_bank HOST_PID HOST_WINDOW PATH: the quiz master presses F3, types the bank's path into

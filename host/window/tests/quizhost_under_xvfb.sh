@@ -11,60 +11,32 @@ set -uo pipefail
 quizhost=$1
 screenshot=${2:-}
 
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (Debian packages xvfb, xdotool)"
-        exit 77
-    fi
-done
+source "$(dirname "$0")/../../../e2e/xvfb_lib.sh"
+skip_unless_installed Xvfb xdotool
 
-folder=$(mktemp -d /tmp/kz-quizhost-XXXXXX)
-display_file=$folder.display
-server=
-manager=
-host=
-cleanup() {
-    [[ -n $host ]] && kill "$host" 2>/dev/null
-    [[ -n $manager ]] && kill "$manager" 2>/dev/null
-    [[ -n $server ]] && kill "$server" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$folder" "$display_file" "$folder.log"
-}
-trap cleanup EXIT
+begin_work kz-quizhost
+folder=$work/game
+mkdir "$folder"
 
-fail() {
-    echo "FAILED: $*"
-    exit 1
-}
-
-# A free display number, chosen by the server itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-server=$!
-for _ in $(seq 100); do
-    [[ -s $display_file ]] && break
-    sleep 0.1
-done
-[[ -s $display_file ]] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n 1 "$display_file")
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
+start_screen
 # Under LeakSanitizer, the desktop libraries' own leaks are not the program's.
 if [[ -n ${LSAN_OPTIONS:-} ]]; then
     export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$(dirname "$0")/lsan-desktop.supp"
 fi
 
+manager=
 if command -v openbox >/dev/null; then
-    openbox >/dev/null 2>&1 &
-    manager=$!
-    sleep 1
+    start_window_manager
+    manager=yes
 fi
 
 cp "$quizhost" "$folder/quizhost"
-(cd / && exec "$folder/quizhost") >"$folder.log" 2>&1 &
+(cd / && exec "$folder/quizhost") >"$work/host.log" 2>&1 &
 host=$!
+started+=($host)
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Кругозорка$' 2>/dev/null | head -n 1)
-[[ -n $window ]] || fail "no window titled Кругозорка appeared: $(cat "$folder.log")"
+[[ -n $window ]] || fail "no window titled Кругозорка appeared: $(cat "$work/host.log")"
 echo "window $window appeared: $(xdotool getwindowname "$window")"
 sleep 1
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -135,8 +107,7 @@ if [[ -n $manager ]]; then
     kill -0 "$host" 2>/dev/null && fail "the program did not end on Yes"
     wait "$host"
     status=$?
-    host=
-    ((status == 0)) || fail "the program ended with status $status: $(tail -n 40 "$folder.log")"
+    ((status == 0)) || fail "the program ended with status $status: $(tail -n 40 "$work/host.log")"
     echo "closed after Yes"
     # The question file went with the program.
     entries=$(ls -A "$folder")
