@@ -45,8 +45,9 @@ right=()
 for q in 1 2 3; do
     first=$((6 * q - 5))
     # Whatever line ends the bank uses, the question file ends every line with CR LF.
-    sed -n "${first},$((first + 4))p" "$work/bank.txt" | tr -d '\r' | sed 's/$/\r/' >"$work/vopros$q"
-    right[q]=$(sed -n "$((first + 5))p" "$work/bank.txt" | tr -d '\r\n ')
+    LC_ALL=C sed -n "${first},$((first + 4))p" "$work/bank.txt" | tr -d '\r' |
+        LC_ALL=C sed 's/$/\r/' >"$work/vopros$q"
+    right[q]=$(LC_ALL=C sed -n "$((first + 5))p" "$work/bank.txt" | tr -d '\r\n ')
     [[ ${right[q]} =~ ^[1-4]$ ]] || fail "record $q of $sample_bank has no right answer from 1 to 4"
 done
 wrong() { echo $(($1 % 4 + 1)); }
@@ -77,38 +78,59 @@ scoreboard_text() {
     tesseract "$shots/$name-ocr.png" - -l rus+eng --psm 6 2>/dev/null | tee "$shots/$name-ocr.txt"
 }
 
-# expect_scoreboard NAME ROW...: each ROW is "name|points|total" for players 1, 2, ... in
-# turn, with empty points and total for a row that shows only the name. The host window is
-# raised and photographed first; the rows must come in the order of the player numbers.
-expect_scoreboard() {
-    local name=$1
+# scoreboard_shows TEXT ROW...: each ROW is "name|points|total" for players 1, 2, ... in turn,
+# with empty points and total for a row that shows only the name; the rows must follow the
+# header in the order of the player numbers. Otherwise says in "mismatch" what differs.
+scoreboard_shows() {
+    local text=$1
     shift
-    activate "$host_window"
-    sleep 0.5
-    screenshot "$shots/$name.png"
-    local text
-    text=$(scoreboard_text "$shots/$name.png" "$name")
     local row player points total line number previous numbers expected
-    previous=$(grep -nF "Участник" <<<"$text" | head -n1) ||
-        fail "$name: no header row in the scoreboard; OCR read:"$'\n'"$text"
+    previous=$(grep -nF "Участник" <<<"$text" | head -n1) || {
+        mismatch="no header row"
+        return 1
+    }
     previous=${previous%%:*}
     for row in "$@"; do
         IFS='|' read -r player points total <<<"$row"
-        line=$(grep -nF "$player" <<<"$text" | head -n1) ||
-            fail "$name: the scoreboard shows no row of $player; OCR read:"$'\n'"$text"
+        line=$(grep -nF "$player" <<<"$text" | head -n1) || {
+            mismatch="no row of $player"
+            return 1
+        }
         number=${line%%:*}
-        ((number > previous)) ||
-            fail "$name: $player is not below the row before; OCR read:"$'\n'"$text"
+        ((number > previous)) || {
+            mismatch="$player is not below the row before"
+            return 1
+        }
         previous=$number
         # The numbers that follow the name in its row. Next to Russian letters a 0 reads as
         # the letter O, Cyrillic or Latin.
         numbers=$(sed -E 'y/оОoO/0000/; s/[^0-9]+/ /g; s/^ +| +$//g' <<<"${line#*"$player"}")
         expected="$points $total"
         expected=${expected# }
-        [[ $numbers == "${expected% }" ]] ||
-            fail "$name: the row of $player shows '${line#*:}', expected points '$points' and total '$total'; OCR read:"$'\n'"$text"
+        [[ $numbers == "${expected% }" ]] || {
+            mismatch="the row of $player shows '${line#*:}', expected points '$points' and total '$total'"
+            return 1
+        }
     done
-    echo "$name: the scoreboard shows $*"
+}
+
+# expect_scoreboard NAME ROW...: the host window raised and photographed, the scoreboard read
+# as scoreboard_shows tells. The host may not have drawn its last tick yet: a few pictures.
+expect_scoreboard() {
+    local name=$1
+    shift
+    activate "$host_window"
+    local text mismatch
+    for _ in $(seq 10); do
+        sleep 0.5
+        screenshot "$shots/$name.png"
+        text=$(scoreboard_text "$shots/$name.png" "$name")
+        if scoreboard_shows "$text" "$@"; then
+            echo "$name: the scoreboard shows $*"
+            return 0
+        fi
+    done
+    fail "$name: $mismatch; OCR read:"$'\n'"$text"
 }
 
 # --- The quiz master loads the bank: F3, the bank's path typed into the file dialog, Enter.
@@ -132,7 +154,6 @@ done
 screenshot "$shots/player_registered.png"
 
 # The host lists each player in the row of its number at its next registration tick.
-sleep 1
 expect_folder "$game" "quizhost quizplayer start1 start2 start3 "
 # A click into an empty row of the scoreboard gives it the keyboard focus and moves the current
 # cell, which is drawn inverted, away from the players' rows.
