@@ -12,7 +12,7 @@
 // window's thread, called from one of the window's events; an I/O error ends it at that step
 // and reaches the window's handler.
 class HostGame {
-public:
+  public:
     static constexpr int max_players = 100;
 
     HostGame(HostView& view, ExchangeFolder& folder, TextLineFile& file);
@@ -33,7 +33,14 @@ public:
     uint16_t total_score(int player) const { return total_score_[player]; }
     const QuestionBank& bank() const { return *bank_; }
 
-private:
+  private:
+    void publish(const vopros& record);
+    void take_answer(const ExchangeFolder::Answer& answer);
+    bool everybody_answered() const;
+    void close_open_question();
+    void stop_after_last_question();
+    int answers_read() const;
+
     HostView& view_;
     ExchangeFolder& folder_;
     TextLineFile& file_;
@@ -45,4 +52,10 @@ private:
     // Indexed by player number 1 to 100; entry 0 is never used.
     std::array<uint16_t, max_players + 1> question_score_{};
     std::array<uint16_t, max_players + 1> total_score_{};
+
+    // The open question: asked and published, not yet closed. Only then do answer files count.
+    bool question_open_ = false;
+    // Which registered players have an answer scored for the open question, and how many.
+    std::array<bool, max_players + 1> answered_{};
+    uint8_t answered_count_ = 0;
 };

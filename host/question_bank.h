@@ -16,8 +16,12 @@ struct vopros {
 // The questions of the game, loaded from a bank file of six-line records: the question, four
 // answers and the right answer's number.
 class QuestionBank {
-public:
+  public:
     static constexpr int capacity = 1000;
+    // The code of the error that refuses a bank file the game cannot play: too many questions,
+    // a right answer that is no answer box, no question at all. Windows calls it "The data is
+    // invalid"; the quiz master sees only the Russian message that comes with it.
+    static constexpr int refused_code = 13;
 
     // Loads the bank file; on any error the bank stays exactly as it was.
     void load(TextLineFile& file, const std::string& path);
@@ -26,7 +30,11 @@ public:
     // position from 1 to question_count.
     const vopros& at(int position) const { return records_[position]; }
 
-private:
+  private:
+    void read_records(TextLineFile& file, const std::string& path);
+    bool holds_utf8() const;
+    void convert_from_utf8();
+
     // Position 0 holds nothing; records are numbered from 1.
     std::array<vopros, capacity + 1> records_{};
     uint16_t question_count_ = 0;

@@ -1,0 +1,122 @@
+// Registration of players through real files, as the host's window drives it.
+#include <gtest/gtest.h>
+
+#include "game_rig.h"
+
+namespace {
+
+class RegistrationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        rig.load_bank(bank_record("q", {"1", "2", "3", "4"}, 1));
+        rig.view.log.clear();
+    }
+
+    std::string names() const {
+        std::string shown;
+        for (int row = 1; row <= 4; ++row) shown += utf8_from_cp1251(rig.view.cell(0, row)) + ";";
+        return shown;
+    }
+
+    GameRig rig;
+    HostGame& game = rig.game;
+    RecordingHostView& view = rig.view;
+};
+
+TEST_F(RegistrationTest, LoadingABankOpensRegistration) {
+    EXPECT_TRUE(view.registration_timer);
+    EXPECT_TRUE(view.finish_visible);
+    EXPECT_EQ(game.next_player(), 1);
+    EXPECT_FALSE(view.start_visible);
+}
+
+TEST_F(RegistrationTest, ATickWithoutNewFilesChangesNothing) {
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 1);
+    EXPECT_TRUE(view.log.empty());
+}
+
+TEST_F(RegistrationTest, OneTickTakesAnUnbrokenRunInNumberOrder) {
+    rig.registration(1, ru("Иванов Иван"));
+    rig.dir.write("start2", "");
+    rig.dir.write("start3", "  Petrov  \r\nsecond line\r\n");
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 4);
+    EXPECT_EQ(names(), "Иванов Иван;;  Petrov  ;;");
+    EXPECT_TRUE(view.was_set(0, 2)) << "an empty name is a player all the same";
+}
+
+TEST_F(RegistrationTest, AMissingNumberHoldsBackTheHigherOnes) {
+    rig.registration(1, "one");
+    rig.registration(3, "three");
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 2);
+    EXPECT_EQ(names(), "one;;;;");
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 2);
+    rig.registration(2, "two");
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 4);
+    EXPECT_EQ(names(), "one;two;three;;");
+}
+
+TEST_F(RegistrationTest, AFileItsPlayerStillWritesIsReadAtALaterTick) {
+    rig.registration(1, "one");
+    rig.registration(2, "two");
+    rig.registration(3, "three");
+    WriteLock writing(rig.dir / "start2");
+    ASSERT_TRUE(writing.held());
+    try {
+        game.registration_tick();
+        ADD_FAILURE() << "a file open for writing was read";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), io_code::sharing_violation);
+    }
+    EXPECT_EQ(game.next_player(), 2) << "the name read before the failure stays taken";
+    EXPECT_EQ(names(), "one;;;;");
+    writing.release();
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 4);
+    EXPECT_EQ(names(), "one;two;three;;");
+}
+
+TEST_F(RegistrationTest, FinishingDeletesTheFilesUpToNextPlayer) {
+    for (int n = 1; n <= 3; ++n) rig.registration(n, "p" + std::to_string(n));
+    game.registration_tick();
+    // Came after the last tick: deleted unread. Beyond next_player: stays.
+    rig.registration(4, "late");
+    rig.registration(5, "later");
+    game.finish_registration();
+    EXPECT_FALSE(view.registration_timer);
+    EXPECT_TRUE(view.start_visible);
+    EXPECT_FALSE(view.finish_visible);
+    EXPECT_EQ(game.next_player(), 4);
+    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(rig.exists("start" + std::to_string(n))) << n;
+    EXPECT_TRUE(rig.exists("start5"));
+    EXPECT_FALSE(view.was_set(0, 4));
+}
+
+TEST_F(RegistrationTest, NoMoreThan100Players) {
+    for (int n = 1; n <= 102; ++n) rig.registration(n, "p" + std::to_string(n));
+    game.registration_tick();
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 101);
+    EXPECT_EQ(view.cell(0, 100), "p100");
+    EXPECT_FALSE(view.was_set(0, 101));
+    EXPECT_TRUE(rig.exists("start101"));
+    EXPECT_TRUE(rig.exists("start102"));
+}
+
+TEST_F(RegistrationTest, ANewBankRegistersFromNumberOneAgain) {
+    rig.register_players(2);
+    rig.registration(1, "again");
+    rig.load_bank(bank_record("q", {"1", "2", "3", "4"}, 2));
+    EXPECT_EQ(game.next_player(), 1);
+    EXPECT_TRUE(view.registration_timer);
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 2);
+    EXPECT_EQ(view.cell(0, 1), "again");
+    EXPECT_EQ(view.cell(0, 2), ru("Игрок 2")) << "the board keeps names until overwritten";
+}
+
+}  // namespace
