@@ -9,7 +9,7 @@
 // sending an answer. Every operation runs to its end on the window's thread; an I/O error ends
 // it at that step and reaches the window's handler.
 class PlayerClient {
-public:
+  public:
     PlayerClient(PlayerView& view, ExchangeFolder& folder);
 
     void register_player();     // register button
@@ -21,11 +21,15 @@ public:
     uint8_t player_number() const { return player_number_; }
     uint8_t chosen_answer() const { return chosen_answer_; }
     const Text& last_question() const { return last_question_; }
+    // The number N of the answer file otvetN that the last send created; 0 before the first.
+    // The game itself never needs it; it lets a test or a rehearsal tell the order of sending.
+    uint8_t last_answer_file() const { return last_answer_file_; }
 
-private:
+  private:
     PlayerView& view_;
     ExchangeFolder& folder_;
     uint8_t player_number_ = 0;
     uint8_t chosen_answer_ = 0;
     Text last_question_;
+    uint8_t last_answer_file_ = 0;
 };

@@ -1,0 +1,73 @@
+#include "player_client.h"
+
+#include "code_page.h"
+
+namespace {
+
+constexpr PlayerControl answer_boxes[] = {PlayerControl::Memo1, PlayerControl::Memo2,
+                                          PlayerControl::Memo3, PlayerControl::Memo4};
+
+}  // namespace
+
+PlayerClient::PlayerClient(PlayerView& view, ExchangeFolder& folder)
+    : view_(view), folder_(folder) {}
+
+void PlayerClient::register_player() {
+    chosen_answer_ = 0;
+    const Text name = view_.name_text();
+    const uint8_t number = folder_.claim_first_free(stem::registration, {name});
+    view_.set_caption(cp1251_from_utf8("Кругозорка ") + name);
+    player_number_ = number;
+
+    view_.set_visible(PlayerControl::Edit1, false);
+    view_.set_visible(PlayerControl::Label2, false);
+    view_.set_visible(PlayerControl::MemoV, true);
+    for (PlayerControl box : answer_boxes) view_.set_visible(box, true);
+    view_.set_visible(PlayerControl::BitBtn1, false);
+    // An answer sent before any question is shown answers nothing, yet the host would score it
+    // against its first question. So sending opens only when the change tick sees a question
+    // text different from the empty one remembered here: the first question that reaches the
+    // question box, or one already in the folder at registration.
+    view_.set_send_enabled(false);
+    view_.set_visible(PlayerControl::BitBtn2, true);
+    last_question_.clear();
+
+    view_.start_question_timer();
+    view_.start_change_timer();
+}
+
+void PlayerClient::choose_answer(int n) {
+    view_.set_answer_colour(n, ChoiceColour::red);
+    for (int m = 1; m <= 4; ++m) {
+        if (m != n) view_.set_answer_colour(m, ChoiceColour::window);
+    }
+    chosen_answer_ = static_cast<uint8_t>(n);
+}
+
+void PlayerClient::send_answer() {
+    last_answer_file_ =
+        folder_.claim_first_free(stem::answer, {int32_t{player_number_}, int32_t{chosen_answer_}});
+    // The highlight stays on the box that was sent; only the stored choice starts afresh.
+    chosen_answer_ = 0;
+    view_.set_send_enabled(false);
+    last_question_ = view_.question_text();
+}
+
+void PlayerClient::question_tick() {
+    // The texts go on screen only once the file has been read whole and closed, so a failed
+    // read leaves the previous question in place.
+    const std::optional<QuestionTexts> texts = folder_.read_question();
+    if (!texts) return;
+    view_.set_question_text(texts->question);
+    for (int n = 1; n <= 4; ++n) view_.set_answer_text(n, texts->answers[n - 1]);
+}
+
+void PlayerClient::change_tick() {
+    // A new question is known by its text alone; the stored choice is left as it is, so a box
+    // clicked after the last send is still what the next send writes.
+    const Text shown = view_.question_text();
+    if (shown == last_question_) return;
+    for (int n = 1; n <= 4; ++n) view_.set_answer_colour(n, ChoiceColour::window);
+    view_.set_send_enabled(true);
+    last_question_ = shown;
+}

@@ -1,0 +1,379 @@
+#include "player_client.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "player_rig.h"
+
+namespace {
+
+// "Кругозорка " in Windows-1251, written out so that the check does not rest on the converter.
+const std::string caption_prefix = "\xCA\xF0\xF3\xE3\xEE\xE7\xEE\xF0\xEA\xE0 ";
+
+constexpr PlayerControl registration_controls[] = {PlayerControl::Edit1, PlayerControl::Label2,
+                                                   PlayerControl::BitBtn1};
+constexpr PlayerControl question_controls[] = {PlayerControl::MemoV, PlayerControl::Memo1,
+                                               PlayerControl::Memo2, PlayerControl::Memo3,
+                                               PlayerControl::Memo4, PlayerControl::BitBtn2};
+
+void expect_registration_screen(const RecordingPlayerView& view, bool registered) {
+    for (PlayerControl control : registration_controls) {
+        EXPECT_EQ(view.visible(control), !registered) << "control " << static_cast<int>(control);
+    }
+    for (PlayerControl control : question_controls) {
+        EXPECT_EQ(view.visible(control), registered) << "control " << static_cast<int>(control);
+    }
+}
+
+std::string texts_on_screen(const RecordingPlayerView& view) {
+    std::string shown = view.shown_question();
+    for (int n = 1; n <= 4; ++n) shown += "|" + view.answer_text(n);
+    return shown;
+}
+
+class PlayerClientTest : public ::testing::Test {
+  protected:
+    void publish(std::string_view question, std::string_view a1 = "a1", std::string_view a2 = "a2",
+                 std::string_view a3 = "a3", std::string_view a4 = "a4") {
+        put_file(dir.file("vopros"), question_file(question, a1, a2, a3, a4));
+    }
+    // Registers and waits until the first question is on screen and sending is open.
+    void register_and_show(std::string_view question) {
+        player.register_as("Player");
+        publish(question);
+        player.tick();
+        ASSERT_TRUE(player.view.send_offered());
+    }
+    std::string answer_file(int n) const {
+        return file_bytes(dir.file("otvet" + std::to_string(n)));
+    }
+
+    TempFolder dir;
+    PlayerProgram player{dir.path()};
+};
+
+TEST_F(PlayerClientTest, RegistrationWritesTheNameAsWindows1251) {
+    struct Case {
+        const char* what;
+        const char* typed;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"empty name field", "", ""},
+        {"Cyrillic", "Иванов Пётр", "\xC8\xE2\xE0\xED\xEE\xE2 \xCF\xB8\xF2\xF0"},
+        {"blanks kept as typed", "  Ivanov   Petr ", "  Ivanov   Petr "},
+        {"characters outside Windows-1251", "Łukasz 李 € ё", "?ukasz ? \x88 \xB8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        PlayerProgram program(folder.path());
+        program.register_as(c.typed);
+
+        EXPECT_EQ(file_bytes(folder.file("start1")), c.name + "\r\n");
+        EXPECT_EQ(program.view.caption(), caption_prefix + c.name);
+        EXPECT_EQ(program.client.player_number(), 1);
+        EXPECT_EQ(program.client.chosen_answer(), 0);
+        expect_registration_screen(program.view, true);
+        EXPECT_TRUE(program.view.question_timer_on());
+        EXPECT_TRUE(program.view.change_timer_on());
+    }
+}
+
+TEST_F(PlayerClientTest, RegistrationTakesTheLowestFreeNumber) {
+    struct Case {
+        std::vector<int> present;
+        int expected;
+    };
+    const Case cases[] = {{{1, 2}, 3}, {{2}, 1}, {{1, 3}, 2}, {{}, 1}};
+    for (const Case& c : cases) {
+        TempFolder folder;
+        std::string trace = "present:";
+        for (int n : c.present) {
+            put_file(folder.file("start" + std::to_string(n)), "other\r\n");
+            trace += " start" + std::to_string(n);
+        }
+        SCOPED_TRACE(trace);
+        PlayerProgram program(folder.path());
+        program.register_as("Me");
+
+        EXPECT_EQ(program.client.player_number(), c.expected);
+        EXPECT_EQ(file_bytes(folder.file("start" + std::to_string(c.expected))), "Me\r\n");
+        for (int n : c.present)
+            EXPECT_EQ(file_bytes(folder.file("start" + std::to_string(n))), "other\r\n");
+    }
+}
+
+TEST_F(PlayerClientTest, FailedRegistrationLeavesThePlayerUnregistered) {
+    const std::string missing = dir.path() + "share/";
+    PlayerProgram program(missing);
+    program.view.type_name("Me");
+    EXPECT_THROW(program.client.register_player(), IoError);
+
+    EXPECT_EQ(program.client.player_number(), 0);
+    EXPECT_EQ(program.view.caption(), "\xCA\xF0\xF3\xE3\xEE\xE7\xEE\xF0\xEA\xE0");
+    expect_registration_screen(program.view, false);
+    EXPECT_FALSE(program.view.question_timer_on());
+    EXPECT_FALSE(program.view.change_timer_on());
+
+    // Pressing the button again, once the folder can be reached, registers.
+    std::filesystem::create_directory(missing);
+    program.client.register_player();
+    EXPECT_EQ(program.client.player_number(), 1);
+    EXPECT_EQ(file_bytes(missing + "start1"), "Me\r\n");
+}
+
+// An answer sent before any question is shown would be scored against the host's first
+// question, so the send button only becomes pressable once a question text is on screen.
+TEST_F(PlayerClientTest, SendingOpensOnlyOnceAQuestionIsShown) {
+    player.register_as("Me");
+    EXPECT_FALSE(player.view.send_offered());
+    EXPECT_EQ(player.view.times_send_offered(), 0) << "the send button flashed up at registration";
+
+    for (int i = 0; i < 3; ++i) player.tick();
+    EXPECT_FALSE(player.view.send_offered()) << "no question file yet";
+
+    publish("Question one");
+    player.client.change_tick();
+    EXPECT_FALSE(player.view.send_offered()) << "the question is in the folder, not yet on screen";
+    player.client.question_tick();
+    EXPECT_FALSE(player.view.send_offered()) << "the change tick has not seen it yet";
+    player.client.change_tick();
+    EXPECT_TRUE(player.view.send_offered());
+    EXPECT_EQ(player.client.last_question(), "Question one");
+}
+
+TEST_F(PlayerClientTest, QuestionAlreadyInTheFolderOpensSendingAfterRegistration) {
+    publish("Left from before");
+    player.register_as("Me");
+    EXPECT_FALSE(player.view.send_offered());
+    player.tick();
+    EXPECT_EQ(player.view.question_text(), "Left from before");
+    EXPECT_TRUE(player.view.send_offered());
+}
+
+TEST_F(PlayerClientTest, SendWritesPlayerNumberAndLastChoice) {
+    struct Case {
+        const char* what;
+        std::vector<int> clicks;
+        std::string file;
+        std::string red;
+    };
+    const Case cases[] = {
+        {"no click", {}, "1\r\n0\r\n", ""},
+        {"box 2, then box 4", {2, 4}, "1\r\n4\r\n", "4"},
+        {"box 3 twice", {3, 3}, "1\r\n3\r\n", "3"},
+        {"box 1", {1}, "1\r\n1\r\n", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        PlayerProgram program(folder.path());
+        program.register_as("Me");
+        put_file(folder.file("vopros"), question_file("Q", "a", "b", "c", "d"));
+        program.tick();
+        for (int n : c.clicks) program.client.choose_answer(n);
+        program.client.send_answer();
+
+        EXPECT_EQ(file_bytes(folder.file("otvet1")), c.file);
+        EXPECT_EQ(program.view.red_boxes(), c.red) << "the highlight stays on the box sent";
+        EXPECT_EQ(program.client.chosen_answer(), 0);
+        EXPECT_FALSE(program.view.send_offered());
+        EXPECT_EQ(program.client.last_question(), "Q");
+        EXPECT_EQ(program.client.last_answer_file(), 1);
+    }
+}
+
+TEST_F(PlayerClientTest, PlayerTwelveChoosingBoxThree) {
+    for (int n = 1; n <= 11; ++n) put_file(dir.file("start" + std::to_string(n)), "x\r\n");
+    put_file(dir.file("otvet1"), "5\r\n2\r\n");
+    register_and_show("Q");
+    player.client.choose_answer(3);
+    player.client.send_answer();
+    EXPECT_EQ(player.client.player_number(), 12);
+    EXPECT_EQ(answer_file(2), "12\r\n3\r\n");
+    EXPECT_EQ(player.client.last_answer_file(), 2);
+    EXPECT_EQ(answer_file(1), "5\r\n2\r\n");
+}
+
+TEST_F(PlayerClientTest, ClickAfterSendingMovesTheHighlightOnly) {
+    register_and_show("Question one");
+    player.client.choose_answer(4);
+    player.client.send_answer();
+
+    player.client.choose_answer(1);
+    EXPECT_EQ(player.view.red_boxes(), "1");
+    EXPECT_EQ(player.client.chosen_answer(), 1);
+    EXPECT_FALSE(player.view.send_offered());
+    player.tick();
+    EXPECT_FALSE(player.view.send_offered()) << "the same question is still shown";
+    EXPECT_EQ(player.view.red_boxes(), "1");
+    EXPECT_EQ(answer_file(2), "<missing>");
+
+    // The host closes the question, removing its answer files, and asks the next one.
+    std::filesystem::remove(dir.file("otvet1"));
+    publish("Question two");
+    player.client.question_tick();
+    EXPECT_EQ(player.view.red_boxes(), "1") << "cleared only when the change tick notices";
+    player.client.change_tick();
+    EXPECT_EQ(player.view.red_boxes(), "");
+    EXPECT_TRUE(player.view.send_offered());
+    EXPECT_EQ(player.client.last_question(), "Question two");
+
+    // The box clicked after the last send is still the stored choice.
+    player.client.send_answer();
+    EXPECT_EQ(answer_file(1), "1\r\n1\r\n");
+}
+
+// A send answers the question on screen at that moment, even one that the change tick has not
+// noticed yet: that question then opens nothing more.
+TEST_F(PlayerClientTest, SendAnswersTheQuestionOnScreen) {
+    register_and_show("Question one");
+    publish("Question two");
+    player.client.question_tick();
+    player.client.send_answer();
+    EXPECT_EQ(player.client.last_question(), "Question two");
+    player.tick();
+    EXPECT_FALSE(player.view.send_offered());
+}
+
+// The change timer runs from registration on, so every new question starts with no box
+// highlighted, also for a player who never sent on the question before. The stored choice
+// is left alone, as after a send.
+TEST_F(PlayerClientTest, NewQuestionClearsTheHighlightAlsoBeforeTheFirstSend) {
+    register_and_show("Question one");
+    player.client.choose_answer(2);
+    publish("Question two");
+    player.tick();
+    EXPECT_EQ(player.view.red_boxes(), "");
+    EXPECT_TRUE(player.view.send_offered());
+    EXPECT_EQ(player.client.chosen_answer(), 2);
+}
+
+TEST_F(PlayerClientTest, BoxClickedBeforeTheFirstQuestion) {
+    player.register_as("Me");
+    player.client.choose_answer(3);
+    EXPECT_EQ(player.view.red_boxes(), "3");
+    EXPECT_FALSE(player.view.send_offered());
+    publish("Question one");
+    player.tick();
+    EXPECT_EQ(player.view.red_boxes(), "");
+    EXPECT_TRUE(player.view.send_offered());
+    EXPECT_EQ(player.client.chosen_answer(), 3);
+}
+
+// After a send on one question the host shows another question file; sending opens again only
+// if the question text differs in its bytes.
+TEST_F(PlayerClientTest, NewQuestionIsKnownByItsTextAlone) {
+    const std::string asked = "\xD1\xF2\xEE\xEB\xE8\xF6\xE0?";  // "Столица?"
+    struct Case {
+        const char* what;
+        std::string question;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"same text, other answers", asked, false},
+        {"other case", "\xF1\xF2\xEE\xEB\xE8\xF6\xE0?", true},
+        {"one more blank", asked + " ", true},
+        {"shorter", asked.substr(0, 7), true},
+        {"empty", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        PlayerProgram program(folder.path());
+        program.register_as("Me");
+        put_file(folder.file("vopros"), question_file(asked, "a", "b", "c", "d"));
+        program.tick();
+        program.client.choose_answer(2);
+        program.client.send_answer();
+
+        put_file(folder.file("vopros"), question_file(c.question, "e", "f", "g", "h"));
+        program.tick();
+        program.tick();
+        EXPECT_EQ(texts_on_screen(program.view), c.question + "|e|f|g|h");
+        EXPECT_EQ(program.view.send_offered(), c.opens);
+        EXPECT_EQ(program.view.red_boxes(), c.opens ? "" : "2");
+        EXPECT_EQ(program.client.last_question(), c.opens ? c.question : asked);
+    }
+}
+
+TEST_F(PlayerClientTest, QuestionFileShapes) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"question line only", "Q\r\n", "Q||||"},
+        {"three lines", "Q\r\nA\r\nB\r\n", "Q|A|B||"},
+        {"seven lines", "Q\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", "Q|1|2|3|4"},
+        {"LF line ends, none at the end", "Q\n1\n2\n3\n4", "Q|1|2|3|4"},
+        {"Cyrillic bytes", "\xC2\xEE\xEF\xF0\xEE\xF1\r\n\xC4\xE0\r\n\r\n \r\n\xCD\xE5\xF2\r\n",
+         "\xC2\xEE\xEF\xF0\xEE\xF1|\xC4\xE0|| |\xCD\xE5\xF2"},
+        {"empty file", "", "||||"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        PlayerProgram program(folder.path());
+        program.register_as("Me");
+        program.client.choose_answer(2);
+        put_file(folder.file("vopros"), c.file);
+        program.client.question_tick();
+
+        EXPECT_EQ(texts_on_screen(program.view), c.shown);
+        EXPECT_EQ(program.view.red_boxes(), "2") << "the question tick changes no colour";
+        EXPECT_FALSE(program.view.send_offered()) << "the question tick opens nothing";
+    }
+}
+
+TEST_F(PlayerClientTest, QuestionFileThatDisappearsLeavesTheScreen) {
+    register_and_show("Q");
+    std::filesystem::remove(dir.file("vopros"));
+    player.tick();
+    EXPECT_EQ(texts_on_screen(player.view), "Q|a1|a2|a3|a4");
+    EXPECT_TRUE(player.view.send_offered());
+}
+
+TEST_F(PlayerClientTest, FailedQuestionReadLeavesTheScreen) {
+    register_and_show("Q");
+    // The host holds the question file open while writing it anew.
+    TextLineFile host_file;
+    host_file.create_write(dir.file("vopros"));
+    host_file.write_line("Q2");
+    try {
+        player.client.question_tick();
+        ADD_FAILURE() << "reading a question file being written gave no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), io_code::sharing_violation);
+    }
+    EXPECT_EQ(texts_on_screen(player.view), "Q|a1|a2|a3|a4");
+
+    for (const char* answer : {"b1", "b2", "b3", "b4"}) host_file.write_line(answer);
+    host_file.close();
+    player.client.question_tick();
+    EXPECT_EQ(texts_on_screen(player.view), "Q2|b1|b2|b3|b4");
+}
+
+TEST_F(PlayerClientTest, FailedSendLeavesEverythingAsItWas) {
+    register_and_show("Q");
+    player.client.choose_answer(2);
+    std::filesystem::remove_all(dir.path());
+    EXPECT_THROW(player.client.send_answer(), IoError);
+
+    EXPECT_EQ(player.client.chosen_answer(), 2);
+    EXPECT_EQ(player.view.red_boxes(), "2");
+    EXPECT_TRUE(player.view.send_offered());
+    EXPECT_EQ(player.client.last_question(), "Q");
+    EXPECT_EQ(player.client.last_answer_file(), 0);
+
+    std::filesystem::create_directory(dir.path());
+    player.client.send_answer();
+    EXPECT_EQ(answer_file(1), "1\r\n2\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "player_view.h"
+
+// A PlayerView that keeps what the logic has put on screen, as the player's window would show
+// it, for tests to look at. The start state is the window's at its creation.
+class RecordingPlayerView : public PlayerView {
+  public:
+    RecordingPlayerView();
+
+    // The name as the window hands it over: what the player typed (UTF-8), in Windows-1251.
+    void type_name(std::string_view utf8);
+
+    Text name_text() override { return name_; }
+    void set_caption(const Text& caption) override { caption_ = caption; }
+    void set_visible(PlayerControl control, bool visible) override;
+    void set_send_enabled(bool enabled) override;
+    Text question_text() override { return question_; }
+    void set_question_text(const Text& text) override { question_ = text; }
+    void set_answer_text(int n, const Text& text) override;
+    void set_answer_colour(int n, ChoiceColour colour) override;
+    void start_question_timer() override { question_timer_ = true; }
+    void start_change_timer() override { change_timer_ = true; }
+
+    const Text& caption() const { return caption_; }
+    bool visible(PlayerControl control) const { return visible_[static_cast<int>(control)]; }
+    bool send_enabled() const { return send_enabled_; }
+    // yes when the send button is shown and enabled, so that the player can press it.
+    bool send_offered() const { return visible(PlayerControl::BitBtn2) && send_enabled_; }
+    // How often the send button has become pressable, counting every moment in between calls.
+    int times_send_offered() const { return times_send_offered_; }
+    const Text& shown_question() const { return question_; }
+    const Text& answer_text(int n) const { return answers_.at(n - 1); }
+    ChoiceColour answer_colour(int n) const { return colours_.at(n - 1); }
+    // The boxes coloured red, as a text of their numbers: "" for none, "4" or "14".
+    std::string red_boxes() const;
+    bool question_timer_on() const { return question_timer_; }
+    bool change_timer_on() const { return change_timer_; }
+
+  private:
+    void note_send_state(bool was_offered);
+
+    Text name_;
+    Text caption_;
+    std::array<bool, 9> visible_{};
+    bool send_enabled_ = true;
+    int times_send_offered_ = 0;
+    Text question_;
+    std::array<Text, 4> answers_;
+    std::array<ChoiceColour, 4> colours_{};
+    bool question_timer_ = false;
+    bool change_timer_ = false;
+};
