@@ -119,7 +119,7 @@ const Planted planted[] = {
          return symlink(path.c_str(), path.c_str());
      },
      false},
-    {"FIFO",
+    {"a FIFO",
      [](const ScratchFolder&, const std::string& path) { return mkfifo(path.c_str(), 0666); },
      false},
     {"a folder",
