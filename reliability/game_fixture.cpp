@@ -1,6 +1,10 @@
 #include "game_fixture.h"
 
 void GameFixture::SetUp() {
+    new_host();
+}
+
+void GameFixture::new_host() {
     host = std::make_unique<HostBench>(game.path());
     write_bank_file(desk / "bank.txt", questions);
     ASSERT_TRUE(host->open_bank(desk / "bank.txt")) << host->error_list();

@@ -19,6 +19,8 @@ class GameFixture : public ::testing::Test {
 
     // An empty folder, a new host and no players, as at the start of the test.
     void start_over();
+    // A new host program in the same folder, with the bank of `questions` loaded.
+    void new_host();
     // A player registers under the name (Windows-1251); the host has not seen it yet.
     PlayerBench& join(const Text& name);
     // Every player sees what is in the folder: a question tick and a change tick.
