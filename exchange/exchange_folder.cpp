@@ -21,8 +21,10 @@ uint8_t ExchangeFolder::claim_first_free(std::string_view stem,
     // makes the publication fail, and the claim goes on with the next number.
     file_.create_staged(folder_);
     for (const MessageLine& line : lines) {
-        if (line.is_number) file_.write_number(line.number);
-        else file_.write_line(line.text);
+        if (line.is_number)
+            file_.write_number(line.number);
+        else
+            file_.write_line(line.text);
     }
     for (int number = 1; number <= highest_number; ++number) {
         if (message_exists(stem, number)) continue;
@@ -32,11 +34,17 @@ uint8_t ExchangeFolder::claim_first_free(std::string_view stem,
     throw IoError(io_code::no_more_files, "No free file number");
 }
 
-void ExchangeFolder::begin_question() { file_.create_staged(folder_); }
+void ExchangeFolder::begin_question() {
+    file_.create_staged(folder_);
+}
 
-void ExchangeFolder::write_question_line(std::string_view text) { file_.write_line(text); }
+void ExchangeFolder::write_question_line(std::string_view text) {
+    file_.write_line(text);
+}
 
-void ExchangeFolder::publish_question() { file_.publish_replace(message_path(stem::question)); }
+void ExchangeFolder::publish_question() {
+    file_.publish_replace(message_path(stem::question));
+}
 
 void ExchangeFolder::write_question(const QuestionTexts& texts) {
     begin_question();

@@ -35,7 +35,7 @@ constexpr std::string_view answer = "otvet";
 // the running executable: registration files startN, the question file vopros and answer files
 // otvetN. Numbers are decimal from 1, without leading zeros, and no larger than 255.
 class ExchangeFolder {
-public:
+  public:
     static constexpr int highest_number = 255;
 
     ExchangeFolder(TextLineFile& file, const std::string& executable_path);
@@ -77,7 +77,7 @@ public:
     // delete_message of the numbers 1 to count.
     void delete_range(std::string_view stem, int count);
 
-private:
+  private:
     TextLineFile& file_;
     std::string folder_;
 };

@@ -10,7 +10,7 @@ using Text = std::string;
 // The one kind of failure the system reports. Every failed file operation raises it at once;
 // the event handler it ends shows it in an error box (see error_box_text).
 class IoError : public std::exception {
-public:
+  public:
     // An error whose message is the one the system gives its code.
     explicit IoError(int code);
     // An error with a message of its own (Windows-1251), for failures that have no standard text.
@@ -20,7 +20,7 @@ public:
     const Text& message() const { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
 
-private:
+  private:
     int code_;
     Text message_;
 };

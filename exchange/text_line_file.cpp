@@ -24,20 +24,26 @@ int code_for_errno(int error, const std::string& path) {
             return io_code::file_not_found;
         }
         case ENOTDIR:
-        case ENAMETOOLONG: return io_code::path_not_found;
+        case ENAMETOOLONG:
+            return io_code::path_not_found;
         case EMFILE:
-        case ENFILE: return io_code::too_many_open_files;
+        case ENFILE:
+            return io_code::too_many_open_files;
         case EACCES:
         case EPERM:
         case EROFS:
         case ELOOP:
-        case ENXIO: return io_code::access_denied;
+        case ENXIO:
+            return io_code::access_denied;
         case EAGAIN:
         case EBUSY:
-        case ETXTBSY: return io_code::sharing_violation;
+        case ETXTBSY:
+            return io_code::sharing_violation;
         case ENOSPC:
-        case EDQUOT: return io_code::disk_full;
-        default: return -1;
+        case EDQUOT:
+            return io_code::disk_full;
+        default:
+            return -1;
     }
 }
 
@@ -55,7 +61,7 @@ enum class Lock { taken, conflict, unsupported };
 // released when the file is closed, and conflicts between processes and, through the lock
 // manager, between computers sharing an NFS folder.
 Lock take_lock(int fd, short type) {
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return Lock::taken;
@@ -66,7 +72,7 @@ Lock take_lock(int fd, short type) {
 
 // yes when some program holds a lock on the file, for reading or for writing.
 bool locked_elsewhere(int fd) {
-    struct flock lock{};
+    struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
@@ -96,7 +102,9 @@ std::string temporary_name(const std::string& folder) {
 
 }  // namespace
 
-TextLineFile::~TextLineFile() { release(); }
+TextLineFile::~TextLineFile() {
+    release();
+}
 
 void TextLineFile::open_read(const std::string& path) {
     if (is_open()) close();
@@ -106,15 +114,7 @@ void TextLineFile::open_read(const std::string& path) {
         ::close(fd);
         throw IoError(io_code::access_denied);
     }
-    if (take_lock(fd, F_RDLCK) == Lock::conflict) {
-        ::close(fd);
-        throw IoError(io_code::sharing_violation);
-    }
-    fd_ = fd;
-    path_ = path;
-    state_ = State::reading;
-    in_pos_ = in_len_ = 0;
-    in_ended_ = false;
+    start_reading(fd, path);
 }
 
 bool TextLineFile::open_message(const std::string& path) {
@@ -129,6 +129,12 @@ bool TextLineFile::open_message(const std::string& path) {
         ::close(fd);
         return false;
     }
+    start_reading(fd, path);
+    return true;
+}
+
+// Takes the read lock on a file just opened and makes it the file being read.
+void TextLineFile::start_reading(int fd, const std::string& path) {
     if (take_lock(fd, F_RDLCK) == Lock::conflict) {
         ::close(fd);
         throw IoError(io_code::sharing_violation);
@@ -138,7 +144,6 @@ bool TextLineFile::open_message(const std::string& path) {
     state_ = State::reading;
     in_pos_ = in_len_ = 0;
     in_ended_ = false;
-    return true;
 }
 
 void TextLineFile::create_write(const std::string& path) {
@@ -249,9 +254,14 @@ void TextLineFile::publish_replace(const std::string& path) {
 
 void TextLineFile::close() {
     switch (state_) {
-        case State::closed: throw IoError(io_code::file_not_open);
-        case State::reading: release(); return;
-        case State::staged_closed: release(); return;
+        case State::closed:
+            throw IoError(io_code::file_not_open);
+        case State::reading:
+            release();
+            return;
+        case State::staged_closed:
+            release();
+            return;
         case State::writing:
             if (!staged_path_.empty()) {
                 // Nothing was published: the staged file is abandoned.
@@ -311,7 +321,8 @@ bool parse_number(std::string_view token, int32_t& value) {
     if (i < token.size() && (token[i] == '$' || token[i] == 'x' || token[i] == 'X')) {
         hex = true;
         i += 1;
-    } else if (i + 1 < token.size() && token[i] == '0' && (token[i + 1] == 'x' || token[i + 1] == 'X')) {
+    } else if (i + 1 < token.size() && token[i] == '0' &&
+               (token[i + 1] == 'x' || token[i + 1] == 'X')) {
         hex = true;
         i += 2;
     }
@@ -356,8 +367,7 @@ int32_t TextLineFile::read_number() {
     }
     skip_line();
     int32_t value;
-    if (!parse_number(std::string_view(token, length), value))
-        fail(io_code::invalid_numeric_input);
+    if (!parse_number(std::string_view(token, length), value)) fail(io_code::invalid_numeric_input);
     return value;
 }
 
@@ -382,7 +392,9 @@ void TextLineFile::write_line(std::string_view text) {
     }
 }
 
-void TextLineFile::write_number(int32_t number) { write_line(std::to_string(number)); }
+void TextLineFile::write_number(int32_t number) {
+    write_line(std::to_string(number));
+}
 
 void TextLineFile::require_reading() {
     if (state_ != State::reading) fail(io_code::not_open_for_input);

@@ -14,7 +14,7 @@
 // would break this fails at once with code 32. The exclusion is an open-file-description lock
 // taken right after opening, which Linux also carries to NFS servers.
 class TextLineFile {
-public:
+  public:
     TextLineFile() = default;
     ~TextLineFile();
     TextLineFile(const TextLineFile&) = delete;
@@ -57,9 +57,10 @@ public:
 
     bool is_open() const { return fd_ >= 0 || state_ == State::staged_closed; }
 
-private:
+  private:
     enum class State { closed, reading, writing, staged_closed };
 
+    void start_reading(int fd, const std::string& path);
     void require_reading();
     void require_writing();
     void fill();

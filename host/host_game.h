@@ -22,9 +22,14 @@ class HostGame {
     void start_registration();   // the end of a successful choose_bank
     void registration_tick();    // registration timer
     void finish_registration();  // button "Завершить регистрацию"
-    void ask_next_question();    // start button
-    void answer_tick();          // answer timer
-    void close_question();       // menu command "Закрыть вопрос" (F4)
+    // Start button. The question counts as asked only once it is published; after a failed
+    // publication the next press asks the same question again. Nothing after the last one.
+    void ask_next_question();
+    void answer_tick();  // answer timer
+    // Menu command "Закрыть вопрос" (F4): closes the open question at once, as the answer
+    // tick closes it when everybody has answered; who has not answered earns 0 for it.
+    // Nothing when no question is open.
+    void close_question();
 
     uint8_t next_player() const { return next_player_; }
     uint8_t answer_seq() const { return answer_seq_; }

@@ -9,7 +9,7 @@ enum class AnswerColour { window, green };
 
 // What the host's game logic needs of the quiz master's window. Every text is Windows-1251.
 class HostView {
-public:
+  public:
     virtual ~HostView() = default;
 
     // Scoreboard: column 0 names, 1 the question's points or a marker, 2 the running total;

@@ -23,7 +23,10 @@ class QuestionBank {
     // invalid"; the quiz master sees only the Russian message that comes with it.
     static constexpr int refused_code = 13;
 
-    // Loads the bank file; on any error the bank stays exactly as it was.
+    // Loads the bank file; on any error the bank stays exactly as it was. Empty lines at the end
+    // of the file are no question. A file of no question, of more than 1000, or with a right
+    // answer that is not 1 to 4 is refused with refused_code and a Russian message. A file
+    // written in UTF-8 is converted to Windows-1251.
     void load(TextLineFile& file, const std::string& path);
 
     uint16_t question_count() const { return question_count_; }

@@ -27,7 +27,8 @@ void PlayerClient::register_player() {
     // An answer sent before any question is shown answers nothing, yet the host would score it
     // against its first question. So sending opens only when the change tick sees a question
     // text different from the empty one remembered here: the first question that reaches the
-    // question box, or one already in the folder at registration.
+    // question box, or one already in the folder at registration. (A first question whose text
+    // is empty is thus not noticed, just as a question repeating the last text is not.)
     view_.set_send_enabled(false);
     view_.set_visible(PlayerControl::BitBtn2, true);
     last_question_.clear();

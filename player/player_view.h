@@ -9,7 +9,7 @@ enum class PlayerControl { Edit1, Label2, MemoV, Memo1, Memo2, Memo3, Memo4, Bit
 
 // What the player logic needs of the player's window. Every text is Windows-1251.
 class PlayerView {
-public:
+  public:
     virtual ~PlayerView() = default;
 
     virtual Text name_text() = 0;

@@ -1,21 +1,15 @@
 #include "game_bank.h"
 
-#include <fstream>
-#include <stdexcept>
+#include "game_rig.h"
 
-#include "code_page.h"
-
-void write_bank(const std::string& path, const std::vector<GameQuestion>& questions) {
+std::string bank_bytes(const std::vector<GameQuestion>& questions) {
     std::string bytes;
-    for (const GameQuestion& question : questions) {
-        bytes += cp1251_from_utf8(question.text) + "\r\n";
-        for (const std::string& answer : question.answers)
-            bytes += cp1251_from_utf8(answer) + "\r\n";
-        bytes += std::to_string(question.correct) + "\r\n";
+    for (const GameQuestion& q : questions) {
+        bytes += bank_record(
+            ru(q.text), {ru(q.answers[0]), ru(q.answers[1]), ru(q.answers[2]), ru(q.answers[3])},
+            q.correct);
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+    return bytes;
 }
 
 int points_for(int answer, int correct, int place_in_sending_order) {

@@ -11,8 +11,8 @@ struct GameQuestion {
     int correct;  // 1 to 4
 };
 
-// Writes the questions as a bank file in Windows-1251, six lines per question.
-void write_bank(const std::string& path, const std::vector<GameQuestion>& questions);
+// The bank file of these questions in Windows-1251, six lines per question.
+std::string bank_bytes(const std::vector<GameQuestion>& questions);
 
 // The points an answer earns: 15 when right and sent first, 10 when right, 0 otherwise.
 int points_for(int answer, int correct, int place_in_sending_order);

@@ -16,9 +16,7 @@
 
 #include "code_page.h"
 #include "game_bank.h"
-#include "host_game.h"
-#include "recording_host_view.h"
-#include "temp_folder.h"
+#include "game_rig.h"
 
 #ifndef HEADLESS_PLAYER
 #error "HEADLESS_PLAYER must name the headless_player program"
@@ -95,9 +93,9 @@ struct PlayerReport {
 
 PlayerReport read_report(const TempFolder& logs, int i) {
     PlayerReport report;
-    report.exit_status = file_bytes(logs.file("rc" + std::to_string(i)));
-    report.errors = file_bytes(logs.file("err" + std::to_string(i)));
-    std::stringstream out(file_bytes(logs.file("out" + std::to_string(i))));
+    report.exit_status = logs.read("rc" + std::to_string(i));
+    report.errors = logs.read("err" + std::to_string(i));
+    std::stringstream out(logs.read("out" + std::to_string(i)));
     std::string line;
     while (std::getline(out, line)) {
         const std::vector<std::string> f = split_tabs(line);
@@ -133,58 +131,52 @@ class PlayerProcesses {
 
 class ManyPlayersTest : public ::testing::Test {
   protected:
-    // Runs a host operation as the host window does: an I/O error is shown and the game goes on.
-    template <typename Operation>
-    void as_handler(Operation operation) {
-        try {
-            operation();
-        } catch (const IoError& error) {
-            host_errors += utf8_from_cp1251(error_box_text(error)) + "\n";
-        }
-    }
-
-    bool wait_for(const std::function<bool()>& done, void (HostGame::*tick)()) {
+    // Runs a tick of the host until the condition holds; false when it still does not after a
+    // long while. As in the host window, an I/O error ends the tick only; it is kept to be shown.
+    bool wait_for(const std::function<bool()>& done, const std::function<void()>& tick) {
         const Clock::time_point give_up = Clock::now() + host_patience;
         while (!done()) {
             if (Clock::now() > give_up) return false;
-            as_handler([&] { (host.*tick)(); });
+            try {
+                tick();
+            } catch (const IoError& error) {
+                host_errors += utf8_from_cp1251(error_box_text(error)) + "\n";
+            }
             std::this_thread::sleep_for(50ms);
         }
         return true;
     }
 
-    TempFolder game;
-    TempFolder logs;
-    TextLineFile host_file;
-    ExchangeFolder host_folder{host_file, game.file("quizhost")};
-    RecordingHostView host_view;
-    HostGame host{host_view, host_folder, host_file};
+    // yes when the quiz master can press the start button.
+    bool start_offered() const { return host_view.start_visible && host_view.start_enabled; }
+
+    GameRig rig;
+    RecordingHostView& host_view = rig.view;
+    HostGame& host = rig.game;
+    TempFolder logs;  // the players' reports, away from the exchange folder
     std::string host_errors;
 };
 
 TEST_F(ManyPlayersTest, EveryScoreIsWhatThePlayersSent) {
-    write_bank(logs.file("bank.txt"), questions);
-    host.initialise();
-    host_view.pick_bank_file(logs.file("bank.txt"));
-    host.choose_bank();
-    ASSERT_TRUE(host_view.registration_timer_on());
+    rig.load_bank(bank_bytes(questions));
+    ASSERT_TRUE(host_view.registration_timer);
 
     std::string script;
     for (int i = 1; i <= player_count; ++i) {
         const std::string n = std::to_string(i);
-        script += "( " + quoted(HEADLESS_PLAYER) + " --folder " + quoted(game.path()) + " --name " +
-                  quoted(player_name(i)) + " " + player_rule(i) + " --questions " +
+        script += "( " + quoted(HEADLESS_PLAYER) + " --folder " + quoted(rig.dir.path()) +
+                  " --name " + quoted(player_name(i)) + " " + player_rule(i) + " --questions " +
                   std::to_string(questions.size()) + " --seconds " +
-                  std::to_string(player_seconds) + " > " + quoted(logs.file("out" + n)) + " 2> " +
-                  quoted(logs.file("err" + n)) + "; echo $? > " + quoted(logs.file("rc" + n)) +
+                  std::to_string(player_seconds) + " > " + quoted(logs / ("out" + n)) + " 2> " +
+                  quoted(logs / ("err" + n)) + "; echo $? > " + quoted(logs / ("rc" + n)) +
                   " ) &\n";
     }
     script += "wait\n";
-    put_file(logs.file("players.sh"), script);
-    PlayerProcesses processes(logs.file("players.sh"));
+    logs.write("players.sh", script);
+    PlayerProcesses processes(logs / "players.sh");
 
     ASSERT_TRUE(wait_for([&] { return host.next_player() == player_count + 1; },
-                         &HostGame::registration_tick))
+                         [&] { host.registration_tick(); }))
         << "registered: " << host.next_player() - 1 << "\n"
         << host_errors;
     host.finish_registration();
@@ -194,17 +186,17 @@ TEST_F(ManyPlayersTest, EveryScoreIsWhatThePlayersSent) {
     std::vector<std::string> shown_totals(player_count + 1);
     for (size_t q = 0; q < questions.size(); ++q) {
         SCOPED_TRACE("question " + std::to_string(q + 1));
-        ASSERT_TRUE(host_view.start_offered());
+        ASSERT_TRUE(start_offered());
         ASSERT_TRUE(wait_for([&] { return host.position() == static_cast<int>(q + 1); },
-                             &HostGame::ask_next_question))
+                             [&] { host.ask_next_question(); }))
             << host_errors;
-        ASSERT_TRUE(wait_for([&] { return host_view.start_visible(); }, &HostGame::answer_tick))
+        ASSERT_TRUE(wait_for([&] { return host_view.start_visible; }, [&] { host.answer_tick(); }))
             << "the question stayed open\n"
             << host_errors;
         for (int p = 0; p <= player_count; ++p) shown_points[q].push_back(host_view.cell(1, p));
     }
     for (int p = 1; p <= player_count; ++p) shown_totals[p] = host_view.cell(2, p);
-    EXPECT_FALSE(host_view.start_offered()) << "the game goes on after the last question";
+    EXPECT_FALSE(start_offered()) << "the game goes on after the last question";
     EXPECT_EQ(processes.wait(), 0);
 
     // The oracle: from the players' own reports alone.
@@ -215,10 +207,12 @@ TEST_F(ManyPlayersTest, EveryScoreIsWhatThePlayersSent) {
     std::vector<std::vector<int>> expected_points(questions.size(),
                                                   std::vector<int>(player_count + 1, 0));
     std::set<int> numbers;
+    std::string player_errors;
     for (int i = 1; i <= player_count; ++i) {
         SCOPED_TRACE("player process " + std::to_string(i));
         const PlayerReport report = read_report(logs, i);
         SCOPED_TRACE("error output: " + report.errors);
+        player_errors += report.errors;
         EXPECT_EQ(report.exit_status, "0\n");
         EXPECT_EQ(report.registered_name, player_name(i));
         const int p = report.registered_as;
@@ -258,9 +252,11 @@ TEST_F(ManyPlayersTest, EveryScoreIsWhatThePlayersSent) {
         EXPECT_EQ(shown_totals[p], std::to_string(expected_total[p])) << "player " << p;
     }
     for (int n = 1; n <= player_count + 1; ++n) {
-        EXPECT_FALSE(host_folder.message_exists(stem::answer, n)) << "otvet" << n << " left";
+        EXPECT_FALSE(rig.folder.message_exists(stem::answer, n)) << "otvet" << n << " left";
     }
+    // Errors on the way are retried, as the programs do; they are shown, not failed.
     if (!host_errors.empty()) std::cout << "host errors on the way:\n" << host_errors;
+    if (!player_errors.empty()) std::cout << "player errors on the way:\n" << player_errors;
 }
 
 }  // namespace

@@ -9,9 +9,8 @@
 
 #include "code_page.h"
 #include "game_bank.h"
-#include "host_game.h"
-#include "player_rig.h"
-#include "recording_host_view.h"
+#include "game_rig.h"
+#include "player_program.h"
 
 namespace {
 
@@ -36,17 +35,14 @@ const std::vector<GameQuestion> questions = {
 class WholeGameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        write_bank(dir.file("bank.txt"), questions);
-        host.initialise();
-        host_view.pick_bank_file(dir.file("bank.txt"));
-        host.choose_bank();
-        ASSERT_TRUE(host_view.registration_timer_on());
+        rig.load_bank(bank_bytes(questions));
+        ASSERT_TRUE(host_view.registration_timer);
     }
 
     // Players register one after another and the host lists them.
     void register_players(int count) {
         for (int i = 1; i <= count; ++i) {
-            players.push_back(std::make_unique<PlayerProgram>(dir.path()));
+            players.push_back(std::make_unique<PlayerProgram>(rig.dir.path()));
             players.back()->register_as("Игрок " + std::to_string(i));
         }
         host.registration_tick();
@@ -58,7 +54,7 @@ class WholeGameTest : public ::testing::Test {
                 << "player " << i << " could send before any question";
         }
         host.finish_registration();
-        ASSERT_TRUE(host_view.start_offered());
+        ASSERT_TRUE(start_offered());
     }
 
     PlayerProgram& player(int number) { return *players.at(number - 1); }
@@ -70,7 +66,7 @@ class WholeGameTest : public ::testing::Test {
 
     // The quiz master asks the next question and every player gets to see it.
     void ask(int position) {
-        ASSERT_TRUE(host_view.start_offered()) << "question " << position;
+        ASSERT_TRUE(start_offered()) << "question " << position;
         host.ask_next_question();
         ASSERT_EQ(host.position(), position);
         players_tick();
@@ -90,11 +86,20 @@ class WholeGameTest : public ::testing::Test {
         if (s.host_reads) host.answer_tick();
     }
 
-    TempFolder dir;
-    TextLineFile host_file;
-    ExchangeFolder host_folder{host_file, dir.file("quizhost")};
-    RecordingHostView host_view;
-    HostGame host{host_view, host_folder, host_file};
+    // yes when the quiz master can press the start button.
+    bool start_offered() const { return host_view.start_visible && host_view.start_enabled; }
+    // The answer boxes coloured green on the host's screen, as a text of their numbers.
+    std::string green_boxes() const {
+        std::string boxes;
+        for (int n = 1; n <= 4; ++n) {
+            if (host_view.colours[n] == AnswerColour::green) boxes += std::to_string(n);
+        }
+        return boxes;
+    }
+
+    GameRig rig;
+    RecordingHostView& host_view = rig.view;
+    HostGame& host = rig.game;
     std::vector<std::unique_ptr<PlayerProgram>> players;
 };
 
@@ -118,14 +123,14 @@ TEST_F(WholeGameTest, FourPlayersPlayTheWholeBank) {
         std::vector<int> points(count + 1, 0);
         for (size_t k = 0; k < rounds[q].sends.size(); ++k) {
             const Send& s = rounds[q].sends[k];
-            ASSERT_FALSE(host_view.start_visible()) << "closed before all had answered";
+            ASSERT_FALSE(host_view.start_visible) << "closed before all had answered";
             send(s);
             points[s.player] = points_for(s.box, correct, static_cast<int>(k + 1));
         }
 
-        EXPECT_TRUE(host_view.start_visible());
-        EXPECT_FALSE(host_view.answer_timer_on());
-        EXPECT_EQ(host_view.green_boxes(), std::to_string(correct));
+        EXPECT_TRUE(host_view.start_visible);
+        EXPECT_FALSE(host_view.answer_timer);
+        EXPECT_EQ(green_boxes(), std::to_string(correct));
         for (int p = 1; p <= count; ++p) {
             totals[p] += points[p];
             EXPECT_EQ(host_view.cell(1, p), std::to_string(points[p])) << "player " << p;
@@ -133,7 +138,7 @@ TEST_F(WholeGameTest, FourPlayersPlayTheWholeBank) {
             EXPECT_EQ(host.total_score(p), totals[p]) << "player " << p;
         }
         for (int n = 1; n <= count + 1; ++n) {
-            EXPECT_FALSE(host_folder.message_exists(stem::answer, n)) << "otvet" << n << " left";
+            EXPECT_FALSE(rig.folder.message_exists(stem::answer, n)) << "otvet" << n << " left";
         }
         // Players go on following the question file; the one on screen is answered already.
         players_tick();
@@ -141,11 +146,11 @@ TEST_F(WholeGameTest, FourPlayersPlayTheWholeBank) {
     }
 
     // The game is over: the start button stays disabled whatever happens next.
-    EXPECT_FALSE(host_view.start_offered());
-    EXPECT_TRUE(host_view.start_visible());
+    EXPECT_FALSE(start_offered());
+    EXPECT_TRUE(host_view.start_visible);
     host.answer_tick();
     players_tick();
-    EXPECT_FALSE(host_view.start_offered());
+    EXPECT_FALSE(start_offered());
     EXPECT_EQ(host.position(), static_cast<int>(questions.size()));
     EXPECT_EQ(totals[1], 20);
     EXPECT_EQ(totals[2], 25);
@@ -159,13 +164,13 @@ TEST_F(WholeGameTest, ClickAfterSendingSendsNothing) {
     player(1).client.choose_answer(3);
     players_tick();
     host.answer_tick();
-    EXPECT_FALSE(host_view.start_visible());
+    EXPECT_FALSE(host_view.start_visible);
     EXPECT_EQ(host_view.cell(1, 1), "+++");
     EXPECT_EQ(host_view.cell(1, 2), "---");
-    EXPECT_FALSE(host_folder.message_exists(stem::answer, 2));
+    EXPECT_FALSE(rig.folder.message_exists(stem::answer, 2));
 
     send({2, 1});
-    EXPECT_TRUE(host_view.start_visible());
+    EXPECT_TRUE(host_view.start_visible);
     EXPECT_EQ(host_view.cell(1, 1), "15");
     EXPECT_EQ(host_view.cell(1, 2), "0");
 }
@@ -179,7 +184,7 @@ TEST_F(WholeGameTest, HandClosedQuestionThenTheNext) {
     player(3).client.choose_answer(1);
     send({2, 1});
     host.close_question();
-    ASSERT_TRUE(host_view.start_offered());
+    ASSERT_TRUE(start_offered());
     EXPECT_EQ(host_view.cell(1, 3), "0");
     EXPECT_TRUE(player(3).view.send_offered()) << "player 3 never sent on question 1";
 
@@ -187,7 +192,7 @@ TEST_F(WholeGameTest, HandClosedQuestionThenTheNext) {
     send({3, 4});
     send({2, 4});
     send({1, 1});
-    EXPECT_TRUE(host_view.start_visible());
+    EXPECT_TRUE(host_view.start_visible);
     EXPECT_EQ(host_view.cell(1, 3), "15");
     EXPECT_EQ(host_view.cell(1, 2), "10");
     EXPECT_EQ(host_view.cell(1, 1), "0");

@@ -12,7 +12,7 @@
 namespace {
 
 class ExchangeFolderTest : public ::testing::Test {
-protected:
+  protected:
     // Every file the test does not name itself must be absent afterwards: no temporary file
     // may stay behind.
     std::set<std::string> entries() const { return dir.entries(); }
@@ -139,8 +139,8 @@ TEST_F(ExchangeFolderTest, ReadsRegistrationAndAnswerFiles) {
         std::string content;
         int player, answer;
     } answers[] = {
-        {"12\r\n3\r\n", 12, 3}, {"2\r\n", 2, 0}, {"258\r\n-1\r\n", 2, 255},
-        {"", 0, 0},           {"65536\r\n4", 0, 4},
+        {"12\r\n3\r\n", 12, 3}, {"2\r\n", 2, 0}, {"258\r\n-1\r\n", 2, 255}, {"", 0, 0},
+        {"65536\r\n4", 0, 4},
     };
     for (const auto& c : answers) {
         SCOPED_TRACE(c.content);

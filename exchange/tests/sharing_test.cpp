@@ -13,7 +13,7 @@ namespace {
 // A second process that opens a file as one of our programs would, and holds it open until
 // the test lets it go.
 class Holder {
-public:
+  public:
     explicit Holder(const std::function<void(TextLineFile&)>& open) {
         int ready[2], release[2];
         if (pipe(ready) != 0 || pipe(release) != 0) abort();
@@ -47,7 +47,7 @@ public:
     }
     bool opened() const { return opened_; }
 
-private:
+  private:
     pid_t pid_;
     int release_;
     bool opened_ = false;
@@ -63,7 +63,7 @@ int code_of(const std::function<void()>& operation) {
 }
 
 class SharingTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { folder.write("f", "content\r\n"); }
     std::string path() const { return folder / "f"; }
 

@@ -13,7 +13,7 @@
 
 // A fresh folder under /tmp for one test, removed with everything in it afterwards.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         char pattern[] = "/tmp/kz-test-XXXXXX";
         path_ = mkdtemp(pattern);
@@ -46,6 +46,6 @@ public:
         return names;
     }
 
-private:
+  private:
     std::string path_;
 };

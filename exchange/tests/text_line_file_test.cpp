@@ -27,9 +27,12 @@ struct ReadCase {
 
 std::string run_step(TextLineFile& file, char op) {
     switch (op) {
-        case 'L': return file.read_line();
-        case 'N': return std::to_string(file.read_number());
-        case 'E': return file.at_end() ? "yes" : "no";
+        case 'L':
+            return file.read_line();
+        case 'N':
+            return std::to_string(file.read_number());
+        case 'E':
+            return file.at_end() ? "yes" : "no";
     }
     return "?";
 }
@@ -45,20 +48,36 @@ const ReadCase kReadCases[] = {
     {"extra empty line", "a\r\n\r\n", {{'L', "a"}, {'E', "no"}, {'L', ""}, {'E', "yes"}}},
     {"empty file", "", {{'E', "yes"}, {'L', ""}, {'N', "0"}, {'E', "yes"}}},
     {"long line", kLong + "\r\nz", {{'L', kLong}, {'L', "z"}}},
-    {"line across the read window", std::string(5000, 'y') + "\nz",
+    {"line across the read window",
+     std::string(5000, 'y') + "\nz",
      {{'L', std::string(5000, 'y')}, {'L', "z"}, {'E', "yes"}}},
-    {"ctrl-z after a line", "a\r\n\x1a" "b\r\n", {{'L', "a"}, {'E', "yes"}, {'L', ""}, {'L', ""}}},
-    {"ctrl-z inside a line", "ab\x1a" "cd\r\nef", {{'L', "ab"}, {'E', "yes"}, {'L', ""}}},
-    {"ctrl-z ends a number", "12\x1a" "34", {{'N', "12"}, {'E', "yes"}}},
+    {"ctrl-z after a line",
+     "a\r\n\x1a"
+     "b\r\n",
+     {{'L', "a"}, {'E', "yes"}, {'L', ""}, {'L', ""}}},
+    {"ctrl-z inside a line",
+     "ab\x1a"
+     "cd\r\nef",
+     {{'L', "ab"}, {'E', "yes"}, {'L', ""}}},
+    {"ctrl-z ends a number",
+     "12\x1a"
+     "34",
+     {{'N', "12"}, {'E', "yes"}}},
     {"number with text after it", " \t42 more text\r\nnext", {{'N', "42"}, {'L', "next"}}},
     {"number after empty line", "\r\n\r\n  7\r\nx", {{'N', "7"}, {'L', "x"}}},
     {"number at the end of the data", "  \r\n", {{'N', "0"}, {'E', "yes"}}},
     {"token cut at 32 bytes", std::string(32, '0') + "1 rest\r\nnext", {{'N', "0"}, {'L', "next"}}},
     {"two numbers", "2\r\n3\r\n", {{'N', "2"}, {'N', "3"}, {'E', "yes"}}},
     {"one number then the end", "2\r\n", {{'N', "2"}, {'N', "0"}}},
-    {"cyrillic bytes unchanged", "\xcf\xf0\xe8\xe2\xe5\xf2\xff\x80\r\n",
+    {"cyrillic bytes unchanged",
+     "\xcf\xf0\xe8\xe2\xe5\xf2\xff\x80\r\n",
      {{'L', "\xcf\xf0\xe8\xe2\xe5\xf2\xff\x80"}}},
-    {"byte-order mark is text", "\xef\xbb\xbf" "a\r\n", {{'L', "\xef\xbb\xbf" "a"}}},
+    {"byte-order mark is text",
+     "\xef\xbb\xbf"
+     "a\r\n",
+     {{'L',
+       "\xef\xbb\xbf"
+       "a"}}},
     {"nul bytes are text", std::string("a\0b\n", 4), {{'L', std::string("a\0b", 3)}}},
 };
 
@@ -77,13 +96,12 @@ TEST_P(ReadingTest, GivesLinesNumbersAndEnd) {
     file.close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadingTest, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ReadingTest, ::testing::ValuesIn(kReadCases), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 struct TokenCase {
     const char* token;
@@ -92,25 +110,42 @@ struct TokenCase {
 };
 
 const TokenCase kTokens[] = {
-    {"+5", true, 5},          {"-3", true, -3},
-    {"007", true, 7},         {"$1F", true, 31},
-    {"x1f", true, 31},        {"X1F", true, 31},
-    {"0X10", true, 16},       {"0x10", true, 16},
-    {"-$10", true, -16},      {"$FFFFFFFF", true, -1},
-    {"$000000001", true, 1},  {"2147483647", true, 2147483647},
-    {"-2147483648", true, INT32_MIN}, {"0", true, 0},
+    {"+5", true, 5},
+    {"-3", true, -3},
+    {"007", true, 7},
+    {"$1F", true, 31},
+    {"x1f", true, 31},
+    {"X1F", true, 31},
+    {"0X10", true, 16},
+    {"0x10", true, 16},
+    {"-$10", true, -16},
+    {"$FFFFFFFF", true, -1},
+    {"$000000001", true, 1},
+    {"2147483647", true, 2147483647},
+    {"-2147483648", true, INT32_MIN},
+    {"0", true, 0},
     {"00000000000000000000000000000001", true, 1},
-    {"2147483648", false, 0}, {"-2147483649", false, 0},
-    {"3.5", false, 0},        {"1e2", false, 0},
-    {"12a", false, 0},        {"-", false, 0},
-    {"$", false, 0},          {"0x", false, 0},
-    {"+-1", false, 0},        {"--1", false, 0},
-    {"$123456789", false, 0}, {"$G", false, 0},
+    {"2147483648", false, 0},
+    {"-2147483649", false, 0},
+    {"3.5", false, 0},
+    {"1e2", false, 0},
+    {"12a", false, 0},
+    {"-", false, 0},
+    {"$", false, 0},
+    {"0x", false, 0},
+    {"+-1", false, 0},
+    {"--1", false, 0},
+    {"$123456789", false, 0},
+    {"$G", false, 0},
     {"\xb3", false, 0},
 };
 
-void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.token; }
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.token;
+}
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NumberTokenTest : public ::testing::TestWithParam<TokenCase> {};
 
@@ -182,7 +217,8 @@ TEST(Writing, HandsOverOutputIn128ByteBlocksAndAtClose) {
     EXPECT_EQ(size_on_disk(folder / "f"), 384);
     file.close();
     EXPECT_EQ(size_on_disk(folder / "f"), 430);
-    EXPECT_EQ(folder.read("f"), std::string(124, 'a') + "\r\n\r\n" + std::string(300, 'b') + "\r\n");
+    EXPECT_EQ(folder.read("f"),
+              std::string(124, 'a') + "\r\n\r\n" + std::string(300, 'b') + "\r\n");
 }
 
 struct MisuseCase {
@@ -194,9 +230,9 @@ struct MisuseCase {
 
 TEST(States, MisuseIsAnIoErrorThatReleasesTheFile) {
     const MisuseCase cases[] = {
-        {"read while closed", 0, 'L', 104}, {"number while closed", 0, 'N', 104},
+        {"read while closed", 0, 'L', 104},   {"number while closed", 0, 'N', 104},
         {"at_end while closed", 0, 'E', 104}, {"write while closed", 0, 'W', 105},
-        {"close while closed", 0, 'C', 103}, {"read while writing", 2, 'L', 104},
+        {"close while closed", 0, 'C', 103},  {"read while writing", 2, 'L', 104},
         {"write while reading", 1, 'W', 105}, {"number while writing", 2, 'N', 104},
     };
     for (const MisuseCase& c : cases) {
@@ -208,11 +244,21 @@ TEST(States, MisuseIsAnIoErrorThatReleasesTheFile) {
         if (c.opening == 2) file.create_write(folder / "f");
         try {
             switch (c.op) {
-                case 'L': file.read_line(); break;
-                case 'N': file.read_number(); break;
-                case 'E': file.at_end(); break;
-                case 'W': file.write_line("x"); break;
-                case 'C': file.close(); break;
+                case 'L':
+                    file.read_line();
+                    break;
+                case 'N':
+                    file.read_number();
+                    break;
+                case 'E':
+                    file.at_end();
+                    break;
+                case 'W':
+                    file.write_line("x");
+                    break;
+                case 'C':
+                    file.close();
+                    break;
             }
             ADD_FAILURE() << "no error";
         } catch (const IoError& e) {

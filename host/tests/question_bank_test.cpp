@@ -193,3 +193,21 @@ TEST_F(QuestionBankTest, AUtf8BankIsConvertedToWindows1251) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sample banks shipped with the game hold the same questions, one in each encoding.
+TEST(SampleBanks, BothEncodingsLoadTheSameQuestions) {
+    TextLineFile file;
+    QuestionBank cp1251, utf8;
+    cp1251.load(file, KZ_SOURCE_DIR "/banks/sample.txt");
+    utf8.load(file, KZ_SOURCE_DIR "/banks/sample-utf8.txt");
+    ASSERT_GT(cp1251.question_count(), 0);
+    ASSERT_EQ(utf8.question_count(), cp1251.question_count());
+    for (int p = 1; p <= cp1251.question_count(); ++p) {
+        SCOPED_TRACE("question " + std::to_string(p));
+        EXPECT_EQ(shown(utf8.at(p)), shown(cp1251.at(p)));
+    }
+}
+
+}  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "player_rig.h"
+#include "player_program.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class PlayerClientTest : public ::testing::Test {
   protected:
     void publish(std::string_view question, std::string_view a1 = "a1", std::string_view a2 = "a2",
                  std::string_view a3 = "a3", std::string_view a4 = "a4") {
-        put_file(dir.file("vopros"), question_file(question, a1, a2, a3, a4));
+        dir.write("vopros", question_file(question, a1, a2, a3, a4));
     }
     // Registers and waits until the first question is on screen and sending is open.
     void register_and_show(std::string_view question) {
@@ -47,9 +47,7 @@ class PlayerClientTest : public ::testing::Test {
         player.tick();
         ASSERT_TRUE(player.view.send_offered());
     }
-    std::string answer_file(int n) const {
-        return file_bytes(dir.file("otvet" + std::to_string(n)));
-    }
+    std::string answer_file(int n) const { return dir.read("otvet" + std::to_string(n)); }
 
     TempFolder dir;
     PlayerProgram player{dir.path()};
@@ -73,7 +71,7 @@ TEST_F(PlayerClientTest, RegistrationWritesTheNameAsWindows1251) {
         PlayerProgram program(folder.path());
         program.register_as(c.typed);
 
-        EXPECT_EQ(file_bytes(folder.file("start1")), c.name + "\r\n");
+        EXPECT_EQ(folder.read("start1"), c.name + "\r\n");
         EXPECT_EQ(program.view.caption(), caption_prefix + c.name);
         EXPECT_EQ(program.client.player_number(), 1);
         EXPECT_EQ(program.client.chosen_answer(), 0);
@@ -93,7 +91,7 @@ TEST_F(PlayerClientTest, RegistrationTakesTheLowestFreeNumber) {
         TempFolder folder;
         std::string trace = "present:";
         for (int n : c.present) {
-            put_file(folder.file("start" + std::to_string(n)), "other\r\n");
+            folder.write("start" + std::to_string(n), "other\r\n");
             trace += " start" + std::to_string(n);
         }
         SCOPED_TRACE(trace);
@@ -101,9 +99,8 @@ TEST_F(PlayerClientTest, RegistrationTakesTheLowestFreeNumber) {
         program.register_as("Me");
 
         EXPECT_EQ(program.client.player_number(), c.expected);
-        EXPECT_EQ(file_bytes(folder.file("start" + std::to_string(c.expected))), "Me\r\n");
-        for (int n : c.present)
-            EXPECT_EQ(file_bytes(folder.file("start" + std::to_string(n))), "other\r\n");
+        EXPECT_EQ(folder.read("start" + std::to_string(c.expected)), "Me\r\n");
+        for (int n : c.present) EXPECT_EQ(folder.read("start" + std::to_string(n)), "other\r\n");
     }
 }
 
@@ -123,7 +120,7 @@ TEST_F(PlayerClientTest, FailedRegistrationLeavesThePlayerUnregistered) {
     std::filesystem::create_directory(missing);
     program.client.register_player();
     EXPECT_EQ(program.client.player_number(), 1);
-    EXPECT_EQ(file_bytes(missing + "start1"), "Me\r\n");
+    EXPECT_EQ(dir.read("share/start1"), "Me\r\n");
 }
 
 // An answer sent before any question is shown would be scored against the host's first
@@ -173,12 +170,12 @@ TEST_F(PlayerClientTest, SendWritesPlayerNumberAndLastChoice) {
         TempFolder folder;
         PlayerProgram program(folder.path());
         program.register_as("Me");
-        put_file(folder.file("vopros"), question_file("Q", "a", "b", "c", "d"));
+        folder.write("vopros", question_file("Q", "a", "b", "c", "d"));
         program.tick();
         for (int n : c.clicks) program.client.choose_answer(n);
         program.client.send_answer();
 
-        EXPECT_EQ(file_bytes(folder.file("otvet1")), c.file);
+        EXPECT_EQ(folder.read("otvet1"), c.file);
         EXPECT_EQ(program.view.red_boxes(), c.red) << "the highlight stays on the box sent";
         EXPECT_EQ(program.client.chosen_answer(), 0);
         EXPECT_FALSE(program.view.send_offered());
@@ -188,8 +185,8 @@ TEST_F(PlayerClientTest, SendWritesPlayerNumberAndLastChoice) {
 }
 
 TEST_F(PlayerClientTest, PlayerTwelveChoosingBoxThree) {
-    for (int n = 1; n <= 11; ++n) put_file(dir.file("start" + std::to_string(n)), "x\r\n");
-    put_file(dir.file("otvet1"), "5\r\n2\r\n");
+    for (int n = 1; n <= 11; ++n) dir.write("start" + std::to_string(n), "x\r\n");
+    dir.write("otvet1", "5\r\n2\r\n");
     register_and_show("Q");
     player.client.choose_answer(3);
     player.client.send_answer();
@@ -211,10 +208,10 @@ TEST_F(PlayerClientTest, ClickAfterSendingMovesTheHighlightOnly) {
     player.tick();
     EXPECT_FALSE(player.view.send_offered()) << "the same question is still shown";
     EXPECT_EQ(player.view.red_boxes(), "1");
-    EXPECT_EQ(answer_file(2), "<missing>");
+    EXPECT_FALSE(dir.exists("otvet2"));
 
     // The host closes the question, removing its answer files, and asks the next one.
-    std::filesystem::remove(dir.file("otvet1"));
+    std::filesystem::remove(dir / "otvet1");
     publish("Question two");
     player.client.question_tick();
     EXPECT_EQ(player.view.red_boxes(), "1") << "cleared only when the change tick notices";
@@ -286,12 +283,12 @@ TEST_F(PlayerClientTest, NewQuestionIsKnownByItsTextAlone) {
         TempFolder folder;
         PlayerProgram program(folder.path());
         program.register_as("Me");
-        put_file(folder.file("vopros"), question_file(asked, "a", "b", "c", "d"));
+        folder.write("vopros", question_file(asked, "a", "b", "c", "d"));
         program.tick();
         program.client.choose_answer(2);
         program.client.send_answer();
 
-        put_file(folder.file("vopros"), question_file(c.question, "e", "f", "g", "h"));
+        folder.write("vopros", question_file(c.question, "e", "f", "g", "h"));
         program.tick();
         program.tick();
         EXPECT_EQ(texts_on_screen(program.view), c.question + "|e|f|g|h");
@@ -322,7 +319,7 @@ TEST_F(PlayerClientTest, QuestionFileShapes) {
         PlayerProgram program(folder.path());
         program.register_as("Me");
         program.client.choose_answer(2);
-        put_file(folder.file("vopros"), c.file);
+        folder.write("vopros", c.file);
         program.client.question_tick();
 
         EXPECT_EQ(texts_on_screen(program.view), c.shown);
@@ -333,7 +330,7 @@ TEST_F(PlayerClientTest, QuestionFileShapes) {
 
 TEST_F(PlayerClientTest, QuestionFileThatDisappearsLeavesTheScreen) {
     register_and_show("Q");
-    std::filesystem::remove(dir.file("vopros"));
+    std::filesystem::remove(dir / "vopros");
     player.tick();
     EXPECT_EQ(texts_on_screen(player.view), "Q|a1|a2|a3|a4");
     EXPECT_TRUE(player.view.send_offered());
@@ -343,7 +340,7 @@ TEST_F(PlayerClientTest, FailedQuestionReadLeavesTheScreen) {
     register_and_show("Q");
     // The host holds the question file open while writing it anew.
     TextLineFile host_file;
-    host_file.create_write(dir.file("vopros"));
+    host_file.create_write(dir / "vopros");
     host_file.write_line("Q2");
     try {
         player.client.question_tick();
