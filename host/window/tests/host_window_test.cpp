@@ -28,6 +28,7 @@
 #include "host_layout.h"
 #include "host_window.h"
 #include "memo_box.h"
+#include "open_dialog.h"
 #include "text_line_file.h"
 
 namespace {
@@ -67,42 +68,6 @@ class GameFolder {
 const QByteArray two_questions = cp1251(
     "Столица России?\r\nКиев\r\nМосква\r\nМинск\r\nРига\r\n2\r\n"
     "Сколько будет 2+2?\r\nтри\r\nпять\r\nчетыре\r\nшесть\r\n3\r\n");
-
-template <typename Dialog>
-Dialog* open_dialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<Dialog*>(widget);
-        if (dialog != nullptr && dialog->isVisible()) return dialog;
-    }
-    return nullptr;
-}
-
-// Answers the next dialog of its kind that opens and becomes active, from inside the dialog's
-// own event loop, while it is in scope. A dialog that `answer` leaves open (a failed check
-// returns early) is closed, so that the test goes on.
-template <typename Dialog>
-class WhenOpen {
-  public:
-    explicit WhenOpen(std::function<void(Dialog*)> answer) : answer_(std::move(answer)) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
-        poll_.start(10);
-    }
-    bool answered() const { return answered_; }
-
-  private:
-    void look() {
-        Dialog* dialog = open_dialog<Dialog>();
-        if (dialog == nullptr || QApplication::activeWindow() != dialog) return;
-        poll_.stop();
-        answered_ = true;
-        answer_(dialog);
-        if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
-    }
-
-    std::function<void(Dialog*)> answer_;
-    QTimer poll_;
-    bool answered_ = false;
-};
 
 // Keys as the window system delivers them: to the focused control, shortcuts first.
 void press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
