@@ -7,9 +7,11 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "code_page.h"
 #include "host_window.h"
+#include "player_window.h"
 #include "screen_text.h"
 
 class HostileNamesWindowTest : public QObject {
@@ -17,6 +19,8 @@ class HostileNamesWindowTest : public QObject {
   private slots:
     void names_are_shown_as_plain_text_data();
     void names_are_shown_as_plain_text();
+    void pupils_caption_shows_the_name_as_typed_data();
+    void pupils_caption_shows_the_name_as_typed();
 };
 
 void HostileNamesWindowTest::names_are_shown_as_plain_text_data() {
@@ -71,6 +75,26 @@ void HostileNamesWindowTest::names_are_shown_as_plain_text() {
     }
     // The scoreboard paints it without a fault.
     QVERIFY(!grid->grab().isNull());
+}
+
+void HostileNamesWindowTest::pupils_caption_shows_the_name_as_typed_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("markup") << QStringLiteral("<b>Иван</b> &amp;");
+    QTest::newRow("ampersand") << QStringLiteral("&Иван && Пётр");
+    // Qt takes "[*]" in a window title for the mark of unsaved changes.
+    QTest::newRow("modified mark") << QStringLiteral("Иван [*] Петров");
+}
+
+void HostileNamesWindowTest::pupils_caption_shows_the_name_as_typed() {
+    QFETCH(QString, name);
+    QTemporaryDir game(QStringLiteral("/tmp/kz-names-XXXXXX"));
+    QVERIFY(game.isValid());
+    PlayerWindow window(game.filePath(QStringLiteral("quizplayer")).toStdString());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.set_caption(cp1251_from_utf8("Кругозорка ") + from_screen(name));
+    // The title the window system is given, as the taskbar shows it.
+    QCOMPARE(window.windowHandle()->title(), QStringLiteral("Кругозорка ") + name);
 }
 
 QTEST_MAIN(HostileNamesWindowTest)
