@@ -16,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     put_fuzz_file("otvet7", content);
     TextLineFile file;
     ExchangeFolder folder(file, fuzz_folder() + "quizhost");
+    // A message file's data ends after its first bytes, however long the file.
+    const std::string_view read = content.substr(0, TextLineFile::message_limit);
 
     {
-        ReadingModel model(content);
+        ReadingModel model(read);
         std::optional<QuestionTexts> texts = folder.read_question();
         require(texts.has_value(), "the question file reads as absent");
         require(texts->question == model.read_line(), "question text differs");
@@ -29,14 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(!file.is_open(), "read_question left the file open");
     }
     {
-        ReadingModel model(content);
+        ReadingModel model(read);
         std::optional<Text> name = folder.read_registration(7);
         require(name.has_value(), "the registration file reads as absent");
         require(*name == model.read_line(), "name differs: \"" + printable(*name) + "\"");
         require(!file.is_open(), "read_registration left the file open");
     }
     {
-        ReadingModel model(content);
+        ReadingModel model(read);
         std::optional<int32_t> player = model.read_number();
         std::optional<int32_t> answer = player ? model.read_number() : std::nullopt;
         try {

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(file.open_message(path), "a regular file reads as no message");
     else
         file.open_read(path);
-    ReadingModel model(content);
+    // A message file's data ends after its first bytes, however long the file.
+    ReadingModel model(as_message ? content.substr(0, TextLineFile::message_limit) : content);
     // After an error the file layer has released the file, and every further read is a misuse.
     bool open = true;
     for (size_t step = 0; step < script.size(); ++step) {
