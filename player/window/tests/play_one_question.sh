@@ -29,7 +29,7 @@ started=()
 
 finish() {
     local pid
-    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; kill -CONT "$pid" 2>/dev/null || true; done
     for pid in "${started[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
@@ -219,8 +219,12 @@ answer() {
 answer "$player1" "$player1_window" 758 364 otvet1 # Memo2 at (512, 304), 492 x 120
 expect_bytes otvet1 '1\r\n2\r\n'
 shot player_answered
+# The last answer closes the question at the host's next tick, which takes the file away: the
+# host is held still while the file is looked at.
+kill -STOP "$host"
 answer "$player2" "$player2_window" 254 494 otvet2 # Memo3 at (8, 434)
 expect_bytes otvet2 '2\r\n3\r\n'
+kill -CONT "$host"
 
 # With both answers in, the host scores the question and takes the answer files away; the
 # question file stays while the host runs.
