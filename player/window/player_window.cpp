@@ -255,7 +255,9 @@ Text PlayerWindow::name_text() {
 }
 
 void PlayerWindow::set_caption(const Text& caption) {
-    setWindowTitle(to_screen(caption));
+    // Qt reads "[*]" in a title as the place of its unsaved-changes mark; doubled, it shows
+    // as typed, so a name shows exactly as the player typed it.
+    setWindowTitle(to_screen(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 void PlayerWindow::set_visible(PlayerControl which, bool visible) {

@@ -105,8 +105,8 @@ answer() {
 answer "$player1" "$player1_window" 758 364 otvet1 # Memo2 at (512, 304), 492 x 120
 expect_bytes "$game/otvet1" '1\r\n2\r\n'
 shot player_answered
-# The last answer closes the question, and the host deletes the answer files at its next tick:
-# the host is held stopped until the file has been read.
+# The last answer closes the question at the host's next tick, which takes the file away: the
+# host is held still while the file is looked at.
 kill -STOP "$host"
 answer "$player2" "$player2_window" 254 494 otvet2 # Memo3 at (8, 434)
 expect_bytes "$game/otvet2" '2\r\n3\r\n'

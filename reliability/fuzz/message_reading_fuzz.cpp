@@ -1,0 +1,57 @@
+// The readers of the three message files over arbitrary content: read_question, read_registration
+// and read_answer give what ReadingModel reads from the same bytes, or the invalid-number error,
+// and never leave the file open.
+
+#include <cstdint>
+#include <string>
+
+#include "exchange_folder.h"
+#include "fuzz_support.h"
+#include "reading_model.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view content(reinterpret_cast<const char*>(data), size);
+    put_fuzz_file("vopros", content);
+    put_fuzz_file("start7", content);
+    put_fuzz_file("otvet7", content);
+    TextLineFile file;
+    ExchangeFolder folder(file, fuzz_folder() + "quizhost");
+    // A message file's data ends after its first bytes, however long the file.
+    const std::string_view read = content.substr(0, TextLineFile::message_limit);
+
+    {
+        ReadingModel model(read);
+        std::optional<QuestionTexts> texts = folder.read_question();
+        require(texts.has_value(), "the question file reads as absent");
+        require(texts->question == model.read_line(), "question text differs");
+        for (int n = 0; n < 4; ++n)
+            require(texts->answers[n] == model.read_line(),
+                    "answer " + std::to_string(n + 1) + " differs: \"" +
+                        printable(texts->answers[n]) + "\"");
+        require(!file.is_open(), "read_question left the file open");
+    }
+    {
+        ReadingModel model(read);
+        std::optional<Text> name = folder.read_registration(7);
+        require(name.has_value(), "the registration file reads as absent");
+        require(*name == model.read_line(), "name differs: \"" + printable(*name) + "\"");
+        require(!file.is_open(), "read_registration left the file open");
+    }
+    {
+        ReadingModel model(read);
+        std::optional<int32_t> player = model.read_number();
+        std::optional<int32_t> answer = player ? model.read_number() : std::nullopt;
+        try {
+            std::optional<ExchangeFolder::Answer> got = folder.read_answer(7);
+            require(got.has_value(), "the answer file reads as absent");
+            require(player && answer, "read_answer read numbers where there are none");
+            require(got->player == static_cast<uint8_t>(*player), "player number differs");
+            require(got->answer == static_cast<uint8_t>(*answer), "answer number differs");
+        } catch (const IoError& e) {
+            require(e.code() == 106, "read_answer raised code " + std::to_string(e.code()));
+            require(!(player && answer), "code 106 for an answer file of two numbers");
+        }
+        require(!file.is_open(), "read_answer left the file open");
+    }
+    return 0;
+}
