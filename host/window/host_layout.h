@@ -1,0 +1,22 @@
+#pragma once
+
+// Where the quiz master's window puts its controls for the width of the screen, computed once
+// when the window is created: the product name and the start button centred in the strip right
+// of the scoreboard, the question box across that strip, the answer boxes in two rows of two
+// equal boxes across the whole screen.
+
+#include <QRect>
+#include <array>
+
+struct HostLayout {
+    static constexpr int grid_width = 249;
+    static constexpr int start_button_width = 274;
+
+    int label_left;
+    int start_button_left;
+    int question_width;
+    std::array<QRect, 4> answers;  // answers[0] is Memo1
+};
+
+// `label_width` is the width of the product name as sized to its caption.
+HostLayout host_layout(int screen_width, int label_width);

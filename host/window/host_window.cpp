@@ -1,0 +1,380 @@
+#include "host_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSessionManager>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "bitmap_button.h"
+#include "close_confirmation.h"
+#include "code_page.h"
+#include "default_button.h"
+#include "error_box.h"
+#include "focus_home.h"
+#include "form_style.h"
+#include "host_layout.h"
+#include "memo_box.h"
+#include "program_start.h"
+#include "screen_text.h"
+#include "timer_switch.h"
+
+namespace {
+
+constexpr int timer_interval_ms = 500;
+
+// The scoreboard: a row of 24 pixels and a grid line of 1 under every cell.
+constexpr int grid_line = 1;
+constexpr int row_height = 24 + grid_line;
+constexpr int column_widths[3] = {129 + grid_line, 46 + grid_line, 64 + grid_line};
+constexpr int rows_at_start = 9;  // players 1 to 9, under the header row
+
+MemoBox* make_memo(QWidget* form, const char* name, const QFont& font, const QColor& text) {
+    auto* memo = new MemoBox(MemoBox::EnterKey::new_line, form);
+    memo->setObjectName(QString::fromLatin1(name));
+    memo->setFont(font);
+    set_text_colour(memo, text);
+    memo->set_background(window_colour());
+    return memo;
+}
+
+}  // namespace
+
+HostWindow::HostWindow(const std::string& executable_path, QWidget* parent)
+    : QMainWindow(parent), executable_path_(executable_path) {
+    setObjectName(QStringLiteral("Form1"));
+    create_controls();
+    create_menu();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &HostWindow::commit_data);
+    FormCreate();
+}
+
+HostWindow::~HostWindow() = default;
+
+void HostWindow::create_controls() {
+    setWindowTitle(application_title());
+    // The bounds the window takes when restored from maximized.
+    move(91, 50);
+    resize(840, 556);
+    setFont(form_font(QStringLiteral("Tahoma"), 11, false));
+
+    // Controls that lie beyond the window's client area are reached by scrolling.
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    form_ = new QWidget;
+    set_form_background(form_);
+    set_form_background(scroll_->viewport());
+    scroll_->setWidget(form_);
+    setCentralWidget(scroll_);
+
+    Label1 = new QLabel(application_title(), form_);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setFont(form_font(QStringLiteral("Arial"), 48, true));
+    set_text_colour(Label1, form_colour::lime);
+    Label1->move(400, 8);
+    Label1->adjustSize();
+
+    StringGrid1 = new QTableWidget(rows_at_start, 3, form_);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->setGeometry(0, 0, 249, 265);
+    StringGrid1->setFont(form_font(QStringLiteral("Tahoma"), 13, true));
+    set_text_colour(StringGrid1, form_colour::red);
+    StringGrid1->verticalHeader()->hide();
+    StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    StringGrid1->verticalHeader()->setMinimumSectionSize(row_height);
+    StringGrid1->verticalHeader()->setDefaultSectionSize(row_height);
+    QHeaderView* header = StringGrid1->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->setFixedHeight(row_height);
+    for (int column = 0; column < 3; ++column) {
+        StringGrid1->setColumnWidth(column, column_widths[column]);
+        StringGrid1->setHorizontalHeaderItem(column, new QTableWidgetItem);
+    }
+    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    StringGrid1->setTabKeyNavigation(false);
+    StringGrid1->setWordWrap(false);
+    StringGrid1->setTextElideMode(Qt::ElideNone);
+    // The columns always fit; only a long list of players needs scrolling.
+    StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    StringGrid1->setCurrentCell(0, 0);
+
+    const QFont answer_font = form_font(QStringLiteral("Tahoma"), 24, false);
+    MemoV =
+        make_memo(form_, "MemoV", form_font(QStringLiteral("Tahoma"), 29, true), form_colour::red);
+    MemoV->setGeometry(264, 128, 185, 137);
+    Memo1 = make_memo(form_, "Memo1", answer_font, window_text_colour());
+    Memo1->setGeometry(8, 304, 185, 120);
+    Memo2 = make_memo(form_, "Memo2", answer_font, window_text_colour());
+    Memo2->setGeometry(216, 304, 185, 120);
+    Memo3 = make_memo(form_, "Memo3", answer_font, window_text_colour());
+    Memo3->setGeometry(407, 304, 185, 120);
+    Memo4 = make_memo(form_, "Memo4", answer_font, window_text_colour());
+    Memo4->setGeometry(608, 304, 185, 120);
+
+    BitBtn1 = new BitmapButton(BitmapButton::Kind::ok, QStringLiteral("Начать"), form_);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setFont(form_font(QStringLiteral("Tahoma"), 19, false));
+    BitBtn1->setGeometry(407, 70, HostLayout::start_button_width, 35);
+    BitBtn1->hide();
+    connect(BitBtn1, &QPushButton::clicked, this, &HostWindow::BitBtn1Click);
+
+    BitBtn2 = new BitmapButton(BitmapButton::Kind::ignore, QStringLiteral("Завершить регистрацию"),
+                               form_);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(8, 273, 225, 25);
+    BitBtn2->hide();
+    connect(BitBtn2, &QPushButton::clicked, this, &HostWindow::BitBtn2Click);
+
+    QWidget::setTabOrder(StringGrid1, MemoV);
+    QWidget::setTabOrder(MemoV, Memo1);
+    QWidget::setTabOrder(Memo1, Memo2);
+    QWidget::setTabOrder(Memo2, Memo3);
+    QWidget::setTabOrder(Memo3, Memo4);
+    QWidget::setTabOrder(Memo4, BitBtn1);
+    QWidget::setTabOrder(BitBtn1, BitBtn2);
+
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    // Qt's own dialog: a platform dialog would run outside the event loop that keeps the
+    // timers ticking.
+    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
+    // The chosen file need not exist; loading it then reports that it was not found.
+    OpenDialog1->setFileMode(QFileDialog::AnyFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(timer_interval_ms);
+    connect(Timer1, &QTimer::timeout, this, &HostWindow::Timer1Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(timer_interval_ms);
+    connect(Timer2, &QTimer::timeout, this, &HostWindow::Timer2Timer);
+
+    StringGrid1->setFocus(Qt::OtherFocusReason);
+}
+
+void HostWindow::create_menu() {
+    QMenuBar* MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    // Menus keep the desktop's menu font rather than the window's small design font.
+    MainMenu1->setFont(QApplication::font(MainMenu1));
+    QMenu* N1 = MainMenu1->addMenu(QStringLiteral("Игра"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N1->setFont(QApplication::font(N1));
+
+    N2 = N1->addAction(QStringLiteral("Начать"));
+    N2->setObjectName(QStringLiteral("N2"));
+    N2->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(N2, &QAction::triggered, this, &HostWindow::N2Click);
+
+    N3 = N1->addAction(QStringLiteral("Закрыть вопрос"));
+    N3->setObjectName(QStringLiteral("N3"));
+    N3->setShortcut(QKeySequence(Qt::Key_F4));
+    N3->setEnabled(false);
+    connect(N3, &QAction::triggered, this, &HostWindow::N3Click);
+
+    // The keys work wherever the focus is in the window, with the menu closed.
+    addAction(N2);
+    addAction(N3);
+}
+
+void HostWindow::lay_out(int screen_width) {
+    const HostLayout layout = host_layout(screen_width, Label1->width());
+    Label1->move(layout.label_left, Label1->y());
+    BitBtn1->move(layout.start_button_left, BitBtn1->y());
+    MemoV->resize(layout.question_width, MemoV->height());
+    for (int n = 1; n <= 4; ++n) answer_box(n)->setGeometry(layout.answers[n - 1]);
+
+    // The scrolling range: everything right of and below the form's origin.
+    QRect extent;
+    for (QWidget* control : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        extent |= control->geometry();
+    }
+    form_->setMinimumSize(extent.right() + 1, extent.bottom() + 1);
+}
+
+MemoBox* HostWindow::answer_box(int n) const {
+    return form_->findChild<MemoBox*>(QStringLiteral("Memo%1").arg(n), Qt::FindDirectChildrenOnly);
+}
+
+// ---- handlers
+
+void HostWindow::FormCreate() {
+    guarded(this, [&] {
+        folder_ = std::make_unique<ExchangeFolder>(file_, executable_path_);
+        game_ = std::make_unique<HostGame>(*this, *folder_, file_);
+        set_cell(0, 0, cp1251_from_utf8("Участник"));
+        set_cell(1, 0, cp1251_from_utf8("Балл"));
+        set_cell(2, 0, cp1251_from_utf8("Всего"));
+        lay_out(QGuiApplication::primaryScreen()->geometry().width());
+        game_->initialise();
+    });
+}
+
+void HostWindow::N2Click() {
+    guarded(this, [&] { game_->choose_bank(); });
+}
+
+void HostWindow::N3Click() {
+    guarded(this, [&] { game_->close_question(); });
+}
+
+void HostWindow::BitBtn1Click() {
+    guarded(this, [&] { game_->ask_next_question(); });
+}
+
+void HostWindow::BitBtn2Click() {
+    guarded(this, [&] { game_->finish_registration(); });
+}
+
+void HostWindow::Timer1Timer() {
+    guarded(this, [&] { game_->registration_tick(); });
+}
+
+void HostWindow::Timer2Timer() {
+    guarded(this, [&] { game_->answer_tick(); });
+}
+
+void HostWindow::FormCloseQuery(bool& can_close) {
+    asking_ = true;
+    can_close = confirm_close(this);
+    asking_ = false;
+}
+
+void HostWindow::FormClose() {
+    closed_ = true;
+    // The window goes with its timers: no tick runs between the close and the program's end.
+    Timer1->stop();
+    Timer2->stop();
+    guarded(this, [&] { folder_->delete_message(stem::question); });
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    bool can_close = !asking_;
+    if (can_close && !closing_confirmed_) FormCloseQuery(can_close);
+    if (!can_close) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void HostWindow::commit_data(QSessionManager& manager) {
+    // The desktop is logging off or shutting down and asks whether the program may end.
+    if (closed_ || asking_ || !manager.allowsInteraction()) return;
+    bool can_close = true;
+    FormCloseQuery(can_close);
+    manager.release();
+    if (!can_close) {
+        manager.cancel();
+        return;
+    }
+    closing_confirmed_ = true;
+    close();
+}
+
+void HostWindow::keyPressEvent(QKeyEvent* event) {
+    // Only keys that the focused control left alone arrive here: the scoreboard's, and the
+    // window's own when no control has the focus.
+    if (press_default_button(*event, {BitBtn1})) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// ---- HostView
+
+void HostWindow::set_cell(int column, int row, const Text& text) {
+    if (column < 0 || column > 2 || row < 0) return;
+    const QString shown = to_screen(text);
+    if (row == 0) {
+        StringGrid1->horizontalHeaderItem(column)->setText(shown);
+        return;
+    }
+    // Row N belongs to player N: the scoreboard grows to show every player.
+    if (row > StringGrid1->rowCount()) StringGrid1->setRowCount(row);
+    QTableWidgetItem* item = StringGrid1->item(row - 1, column);
+    if (item == nullptr) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        StringGrid1->setItem(row - 1, column, item);
+    }
+    item->setText(shown);
+}
+
+void HostWindow::set_question_text(const Text& text) {
+    MemoV->setPlainText(to_screen(text));
+}
+
+void HostWindow::set_answer_text(int n, const Text& text) {
+    if (MemoBox* box = answer_box(n)) box->setPlainText(to_screen(text));
+}
+
+void HostWindow::set_answer_colour(int n, AnswerColour colour) {
+    if (MemoBox* box = answer_box(n)) {
+        box->set_background(colour == AnswerColour::green ? form_colour::green : window_colour());
+    }
+}
+
+void HostWindow::set_start_visible(bool visible) {
+    set_control_visible(BitBtn1, visible);
+}
+
+void HostWindow::set_start_caption(const Text& caption) {
+    BitBtn1->setText(to_screen(caption));
+}
+
+void HostWindow::set_start_enabled(bool enabled) {
+    // Qt would hand the focus of a disabled button to the next control.
+    if (!enabled && BitBtn1->hasFocus()) setFocus(Qt::OtherFocusReason);
+    BitBtn1->setEnabled(enabled);
+}
+
+void HostWindow::set_finish_visible(bool visible) {
+    set_control_visible(BitBtn2, visible);
+}
+
+void HostWindow::set_close_question_enabled(bool enabled) {
+    N3->setEnabled(enabled);
+}
+
+void HostWindow::set_registration_timer(bool on) {
+    switch_timer(*Timer1, on);
+}
+
+void HostWindow::set_answer_timer(bool on) {
+    switch_timer(*Timer2, on);
+}
+
+std::optional<std::string> HostWindow::ask_bank_file() {
+    // The dialog opens on the file chosen last.
+    if (!last_bank_path_.isEmpty()) OpenDialog1->selectFile(last_bank_path_);
+    if (OpenDialog1->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = OpenDialog1->selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    last_bank_path_ = chosen.first();
+    return QFile::encodeName(last_bank_path_).toStdString();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+// The quiz master's window. It keeps no game state: every event goes to HostGame, and HostGame
+// changes the screen only through the HostView operations below. Every handler runs its work
+// through `guarded`, so an I/O error ends the handler in the error box and the window goes on.
+
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "exchange_folder.h"
+#include "host_game.h"
+#include "host_view.h"
+#include "text_line_file.h"
+
+class BitmapButton;
+class MemoBox;
+class QAction;
+class QFileDialog;
+class QLabel;
+class QScrollArea;
+class QSessionManager;
+class QTableWidget;
+class QTimer;
+
+class HostWindow : public QMainWindow, public HostView {
+    Q_OBJECT
+  public:
+    // The exchange folder is the folder of `executable_path`.
+    explicit HostWindow(const std::string& executable_path, QWidget* parent = nullptr);
+    ~HostWindow() override;
+
+    // HostView
+    void set_cell(int column, int row, const Text& text) override;
+    void set_question_text(const Text& text) override;
+    void set_answer_text(int n, const Text& text) override;
+    void set_answer_colour(int n, AnswerColour colour) override;
+    void set_start_visible(bool visible) override;
+    void set_start_caption(const Text& caption) override;
+    void set_start_enabled(bool enabled) override;
+    void set_finish_visible(bool visible) override;
+    void set_close_question_enabled(bool enabled) override;
+    void set_registration_timer(bool on) override;
+    void set_answer_timer(bool on) override;
+    std::optional<std::string> ask_bank_file() override;
+
+    const HostGame& game() const { return *game_; }
+
+  public slots:
+    void FormCreate();
+    void N2Click();  // "Игра" / "Начать", F3
+    void N3Click();  // "Игра" / "Закрыть вопрос", F4
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void Timer1Timer();
+    void Timer2Timer();
+    void FormCloseQuery(bool& can_close);
+    void FormClose();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void create_controls();
+    void create_menu();
+    void lay_out(int screen_width);
+    MemoBox* answer_box(int n) const;
+    void commit_data(QSessionManager& manager);
+
+    std::string executable_path_;
+    TextLineFile file_;
+    std::unique_ptr<ExchangeFolder> folder_;
+    std::unique_ptr<HostGame> game_;
+
+    QScrollArea* scroll_ = nullptr;
+    QWidget* form_ = nullptr;
+    QLabel* Label1 = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    MemoBox* MemoV = nullptr;
+    MemoBox* Memo1 = nullptr;
+    MemoBox* Memo2 = nullptr;
+    MemoBox* Memo3 = nullptr;
+    MemoBox* Memo4 = nullptr;
+    BitmapButton* BitBtn1 = nullptr;
+    BitmapButton* BitBtn2 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QFileDialog* OpenDialog1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QString last_bank_path_;
+
+    // The close question is asked once per request, also when a second request comes in while
+    // the first is being answered; after a Yes at log-off the window closes without asking again.
+    bool asking_ = false;
+    bool closing_confirmed_ = false;
+    bool closed_ = false;
+};

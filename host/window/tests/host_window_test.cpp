@@ -1,0 +1,715 @@
+// The quiz master's window on Qt's offscreen platform (a screen 1024 pixels wide), driven
+// through its own handlers, keys and dialogs, with a real exchange folder.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "bitmap_button.h"
+#include "code_page.h"
+#include "form_style.h"
+#include "host_layout.h"
+#include "host_window.h"
+#include "memo_box.h"
+#include "text_line_file.h"
+
+namespace {
+
+// Windows-1251 bytes of a UTF-8 literal, as the players' programs write them.
+QByteArray cp1251(const char* utf8) {
+    return QByteArray::fromStdString(cp1251_from_utf8(utf8));
+}
+
+// A fresh exchange folder with the window's program in it, removed afterwards.
+class GameFolder {
+  public:
+    GameFolder() : dir_(QStringLiteral("/tmp/kz-host-window-XXXXXX")) {}
+
+    bool ok() const { return dir_.isValid(); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    std::string executable() const { return QFile::encodeName(path("quizhost")).toStdString(); }
+
+    void write(const QString& name, const QByteArray& bytes) const {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray read(const QString& name) const {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    bool exists(const QString& name) const { return QFile::exists(path(name)); }
+    QStringList entries() const {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+  private:
+    QTemporaryDir dir_;
+};
+
+const QByteArray two_questions = cp1251(
+    "Столица России?\r\nКиев\r\nМосква\r\nМинск\r\nРига\r\n2\r\n"
+    "Сколько будет 2+2?\r\nтри\r\nпять\r\nчетыре\r\nшесть\r\n3\r\n");
+
+template <typename Dialog>
+Dialog* open_dialog() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<Dialog*>(widget);
+        if (dialog != nullptr && dialog->isVisible()) return dialog;
+    }
+    return nullptr;
+}
+
+// Answers the next dialog of its kind that opens and becomes active, from inside the dialog's
+// own event loop, while it is in scope. A dialog that `answer` leaves open (a failed check
+// returns early) is closed, so that the test goes on.
+template <typename Dialog>
+class WhenOpen {
+  public:
+    explicit WhenOpen(std::function<void(Dialog*)> answer) : answer_(std::move(answer)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
+        poll_.start(10);
+    }
+    bool answered() const { return answered_; }
+
+  private:
+    void look() {
+        Dialog* dialog = open_dialog<Dialog>();
+        if (dialog == nullptr || QApplication::activeWindow() != dialog) return;
+        poll_.stop();
+        answered_ = true;
+        answer_(dialog);
+        if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
+    }
+
+    std::function<void(Dialog*)> answer_;
+    QTimer poll_;
+    bool answered_ = false;
+};
+
+// Keys as the window system delivers them: to the focused control, shortcuts first.
+void press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+}
+
+// Back from a dialog: the offscreen platform, unlike a desktop, activates no window by itself.
+bool reactivate(QWidget& window) {
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// F3, and the bank file typed into the open-file dialog.
+void type_file_name(QFileDialog* dialog, const QString& path) {
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    name->setText(path);
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+void choose_bank(QWidget& window, const QString& path) {
+    WhenOpen<QFileDialog> answer([path](QFileDialog* dialog) { type_file_name(dialog, path); });
+    press(window, Qt::Key_F3);
+    QVERIFY(answer.answered());
+    QVERIFY(reactivate(window));
+}
+
+}  // namespace
+
+class HostWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void layout_follows_the_screen_width_data();
+    void layout_follows_the_screen_width();
+    void created_window_matches_its_design();
+    void a_game_through_the_window();
+    void scoreboard_grows_with_the_players();
+    void enter_presses_the_start_button_data();
+    void enter_presses_the_start_button();
+    void enter_in_a_text_box_starts_a_new_line();
+    void hiding_the_focused_button_leaves_focus_on_the_window();
+    void tab_follows_the_tab_order_from_every_control();
+    void f4_closes_the_open_question();
+    void open_dialog_remembers_and_takes_a_missing_file();
+    void close_answered_no_keeps_everything();
+    void close_answered_yes_deletes_the_question_file();
+    void failing_tick_shows_error_boxes_while_timers_run();
+
+  private:
+    // The window on a fresh folder, shown and active.
+    struct Shown {
+        GameFolder folder;
+        std::unique_ptr<HostWindow> window;
+        template <typename T>
+        T* child(const char* name) const {
+            return window->findChild<T*>(QString::fromLatin1(name));
+        }
+        QString cell(int column, int row) const {
+            auto* grid = child<QTableWidget>("StringGrid1");
+            if (row == 0) return grid->horizontalHeaderItem(column)->text();
+            QTableWidgetItem* item = grid->item(row - 1, column);
+            return item != nullptr ? item->text() : QString();
+        }
+    };
+    std::unique_ptr<Shown> show_window();
+    // A game with two registered players, registration finished, no question asked yet.
+    std::unique_ptr<Shown> ready_game();
+};
+
+std::unique_ptr<HostWindowTest::Shown> HostWindowTest::show_window() {
+    auto shown = std::make_unique<Shown>();
+    if (!shown->folder.ok()) return nullptr;
+    shown->window = std::make_unique<HostWindow>(shown->folder.executable());
+    shown->window->showMaximized();
+    if (!QTest::qWaitForWindowActive(shown->window.get())) return nullptr;
+    return shown;
+}
+
+std::unique_ptr<HostWindowTest::Shown> HostWindowTest::ready_game() {
+    std::unique_ptr<Shown> game = show_window();
+    if (!game) return nullptr;
+    game->folder.write("bank.txt", two_questions);
+    game->folder.write("start1", cp1251("Иванов Иван\r\n"));
+    game->folder.write("start2", cp1251("Петрова Анна\r\n"));
+    choose_bank(*game->window, game->folder.path("bank.txt"));
+    game->window->Timer1Timer();
+    game->window->BitBtn2Click();
+    if (game->cell(0, 2) != QStringLiteral("Петрова Анна")) return nullptr;
+    if (!reactivate(*game->window)) return nullptr;
+    return game;
+}
+
+void HostWindowTest::layout_follows_the_screen_width_data() {
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<int>("label_width");
+    QTest::addColumn<int>("label_left");
+    QTest::addColumn<int>("button_left");
+    QTest::addColumn<int>("question_width");
+    QTest::addColumn<int>("answer_width");
+    QTest::addColumn<int>("right_left");
+    QTest::newRow("1024") << 1024 << 301 << 486 << 499 << 745 << 492 << 512;
+    QTest::newRow("1280") << 1280 << 301 << 614 << 627 << 1001 << 620 << 640;
+    // Halves of negative numbers are truncated toward zero: half(-23) is -11, not -12.
+    QTest::newRow("500") << 500 << 301 << 224 << 238 << 221 << 230 << 250;
+    QTest::newRow("500, odd label") << 500 << 300 << 225 << 238 << 221 << 230 << 250;
+    QTest::newRow("odd width 1025") << 1025 << 301 << 486 << 500 << 746 << 492 << 512;
+}
+
+void HostWindowTest::layout_follows_the_screen_width() {
+    QFETCH(int, screen);
+    QFETCH(int, label_width);
+    QFETCH(int, label_left);
+    QFETCH(int, button_left);
+    QFETCH(int, question_width);
+    QFETCH(int, answer_width);
+    QFETCH(int, right_left);
+    const HostLayout layout = host_layout(screen, label_width);
+    QCOMPARE(layout.label_left, label_left);
+    QCOMPARE(layout.start_button_left, button_left);
+    QCOMPARE(layout.question_width, question_width);
+    QCOMPARE(layout.answers[0], QRect(8, 304, answer_width, 120));
+    QCOMPARE(layout.answers[1], QRect(right_left, 304, answer_width, 120));
+    QCOMPARE(layout.answers[2], QRect(8, 434, answer_width, 120));
+    QCOMPARE(layout.answers[3], QRect(right_left, 434, answer_width, 120));
+}
+
+void HostWindowTest::created_window_matches_its_design() {
+    std::unique_ptr<Shown> shown = show_window();
+    QVERIFY(shown);
+    HostWindow& window = *shown->window;
+    QCOMPARE(QGuiApplication::primaryScreen()->geometry().width(), 1024);
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Кругозорка"));
+    QVERIFY(window.isMaximized());
+    QCOMPARE(window.normalGeometry().size(), QSize(840, 556));
+
+    struct Place {
+        const char* name;
+        QRect bounds;
+    };
+    const Place places[] = {
+        {"StringGrid1", {0, 0, 249, 265}}, {"MemoV", {264, 128, 745, 137}},
+        {"Memo1", {8, 304, 492, 120}},     {"Memo2", {512, 304, 492, 120}},
+        {"Memo3", {8, 434, 492, 120}},     {"Memo4", {512, 434, 492, 120}},
+        {"BitBtn1", {499, 70, 274, 35}},   {"BitBtn2", {8, 273, 225, 25}},
+    };
+    for (const Place& place : places) {
+        QWidget* control = shown->child<QWidget>(place.name);
+        QVERIFY2(control != nullptr, place.name);
+        QCOMPARE(control->geometry(), place.bounds);
+    }
+    auto* label = shown->child<QLabel>("Label1");
+    QCOMPARE(label->text(), QStringLiteral("Кругозорка"));
+    QCOMPARE(label->size(), label->sizeHint());
+    QCOMPARE(label->geometry().top(), 8);
+    QCOMPARE(label->x(), (1024 - 249 - label->width()) / 2 + 249);
+    QCOMPARE(label->font().pixelSize(), 48);
+    QVERIFY(label->font().bold());
+    QCOMPARE(label->palette().color(QPalette::WindowText), form_colour::lime);
+
+    auto* grid = shown->child<QTableWidget>("StringGrid1");
+    QCOMPARE(grid->font().pixelSize(), 13);
+    QVERIFY(grid->font().bold());
+    QCOMPARE(grid->palette().color(QPalette::Text), form_colour::red);
+    QCOMPARE(grid->columnCount(), 3);
+    QCOMPARE(grid->rowCount(), 9);
+    QCOMPARE(shown->cell(0, 0), QStringLiteral("Участник"));
+    QCOMPARE(shown->cell(1, 0), QStringLiteral("Балл"));
+    QCOMPARE(shown->cell(2, 0), QStringLiteral("Всего"));
+    QVERIFY2(!grid->verticalScrollBar()->isVisible(), "nine rows fit without scrolling");
+    QCOMPARE(grid->currentRow(), 0);
+    QCOMPARE(grid->currentColumn(), 0);
+    QCOMPARE(QApplication::focusWidget(), grid);
+
+    auto* question = shown->child<MemoBox>("MemoV");
+    QCOMPARE(question->font().pixelSize(), 29);
+    QVERIFY(question->font().bold());
+    QCOMPARE(question->palette().color(QPalette::Text), form_colour::red);
+    QVERIFY(!question->isReadOnly());
+    for (const char* name : {"Memo1", "Memo2", "Memo3", "Memo4"}) {
+        auto* answer = shown->child<MemoBox>(name);
+        QCOMPARE(answer->font().pixelSize(), 24);
+        QVERIFY(!answer->font().bold());
+        QCOMPARE(answer->background(), window_colour());
+        QCOMPARE(answer->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(answer->toPlainText().isEmpty());
+    }
+
+    auto* start = shown->child<BitmapButton>("BitBtn1");
+    QCOMPARE(start->text(), QStringLiteral("Начать"));
+    QCOMPARE(start->kind(), BitmapButton::Kind::ok);
+    QCOMPARE(start->font().pixelSize(), 19);
+    QVERIFY(start->isHidden());
+    auto* finish = shown->child<BitmapButton>("BitBtn2");
+    QCOMPARE(finish->text(), QStringLiteral("Завершить регистрацию"));
+    QCOMPARE(finish->kind(), BitmapButton::Kind::ignore);
+    QCOMPARE(finish->font().pixelSize(), 11);
+    QVERIFY(finish->isHidden());
+
+    for (const char* name : {"Timer1", "Timer2"}) {
+        auto* timer = shown->child<QTimer>(name);
+        QVERIFY2(timer != nullptr, name);
+        QCOMPARE(timer->interval(), 500);
+        QVERIFY(!timer->isActive());
+    }
+    QVERIFY(shown->child<QMenuBar>("MainMenu1") != nullptr);
+    auto* game_menu = shown->child<QMenu>("N1");
+    QCOMPARE(game_menu->title(), QStringLiteral("Игра"));
+    auto* start_command = shown->child<QAction>("N2");
+    QCOMPARE(start_command->text(), QStringLiteral("Начать"));
+    QCOMPARE(start_command->shortcut(), QKeySequence(Qt::Key_F3));
+    QVERIFY(start_command->isEnabled());
+    auto* close_command = shown->child<QAction>("N3");
+    QCOMPARE(close_command->text(), QStringLiteral("Закрыть вопрос"));
+    QCOMPARE(close_command->shortcut(), QKeySequence(Qt::Key_F4));
+    QVERIFY(!close_command->isEnabled());
+    auto* dialog = shown->child<QFileDialog>("OpenDialog1");
+    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
+    QCOMPARE(dialog->nameFilters(), QStringList(QStringLiteral("All Files (*)")));
+
+    // The window creates nothing in its folder by itself.
+    QCOMPARE(shown->folder.entries(), QStringList());
+}
+
+void HostWindowTest::a_game_through_the_window() {
+    std::unique_ptr<Shown> game = show_window();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    GameFolder& folder = game->folder;
+    auto* start = game->child<BitmapButton>("BitBtn1");
+    auto* finish = game->child<BitmapButton>("BitBtn2");
+    auto* memo2 = game->child<MemoBox>("Memo2");
+    auto* memo3 = game->child<MemoBox>("Memo3");
+
+    folder.write("bank.txt", two_questions);
+    choose_bank(window, folder.path("bank.txt"));
+    QVERIFY(game->child<QTimer>("Timer1")->isActive());
+    QVERIFY(!finish->isHidden());
+    QVERIFY(start->isHidden());
+
+    // Registration files are picked up by the running registration timer.
+    folder.write("start1", cp1251("Иванов Иван\r\n"));
+    folder.write("start2", cp1251(" Петрова Анна \r\nignored\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(game->cell(0, 2), QStringLiteral(" Петрова Анна "), 10000);
+    QCOMPARE(game->cell(0, 1), QStringLiteral("Иванов Иван"));
+
+    QTest::mouseClick(finish, Qt::LeftButton);
+    QVERIFY(!game->child<QTimer>("Timer1")->isActive());
+    QVERIFY(finish->isHidden());
+    QVERIFY(!start->isHidden());
+    QVERIFY(!folder.exists("start1") && !folder.exists("start2"));
+
+    QTest::mouseClick(start, Qt::LeftButton);
+    QCOMPARE(folder.read("vopros"),
+             cp1251("Столица России?\r\nКиев\r\nМосква\r\nМинск\r\nРига\r\n"));
+    QCOMPARE(game->child<MemoBox>("MemoV")->toPlainText(), QStringLiteral("Столица России?"));
+    QCOMPARE(game->child<MemoBox>("Memo4")->toPlainText(), QStringLiteral("Рига"));
+    QCOMPARE(game->cell(1, 1), QStringLiteral("---"));
+    QCOMPARE(game->cell(1, 2), QStringLiteral("---"));
+    QVERIFY(start->isHidden());
+    QCOMPARE(start->text(), QStringLiteral("Следующий вопрос"));
+    QVERIFY(game->child<QTimer>("Timer2")->isActive());
+
+    // Player 2 first and right, player 1 wrong.
+    folder.write("otvet1", "2\r\n2\r\n");
+    window.Timer2Timer();
+    QCOMPARE(game->cell(1, 2), QStringLiteral("+++"));
+    QCOMPARE(game->cell(1, 1), QStringLiteral("---"));
+    folder.write("otvet2", "1\r\n1\r\n");
+    window.Timer2Timer();
+    QCOMPARE(game->cell(1, 1), QStringLiteral("0"));
+    QCOMPARE(game->cell(2, 1), QStringLiteral("0"));
+    QCOMPARE(game->cell(1, 2), QStringLiteral("15"));
+    QCOMPARE(game->cell(2, 2), QStringLiteral("15"));
+    QCOMPARE(memo2->background(), form_colour::green);
+    QCOMPARE(memo3->background(), window_colour());
+    QVERIFY(!start->isHidden());
+    QVERIFY(start->isEnabled());
+    QVERIFY(!game->child<QTimer>("Timer2")->isActive());
+    QVERIFY(!folder.exists("otvet1") && !folder.exists("otvet2"));
+
+    // The last question: both right, player 1 first.
+    QTest::mouseClick(start, Qt::LeftButton);
+    QCOMPARE(memo2->background(), window_colour());
+    QCOMPARE(game->child<MemoBox>("Memo3")->toPlainText(), QStringLiteral("четыре"));
+    folder.write("otvet1", "1\r\n3\r\n");
+    folder.write("otvet2", "2\r\n3\r\n");
+    window.Timer2Timer();
+    QCOMPARE(game->cell(1, 1), QStringLiteral("15"));
+    QCOMPARE(game->cell(2, 1), QStringLiteral("15"));
+    QCOMPARE(game->cell(1, 2), QStringLiteral("10"));
+    QCOMPARE(game->cell(2, 2), QStringLiteral("25"));
+    QCOMPARE(memo3->background(), form_colour::green);
+    QVERIFY(!start->isHidden());
+    QVERIFY2(!start->isEnabled(), "the bank is exhausted");
+    QCOMPARE(folder.entries(), QStringList({"bank.txt", "vopros"}));
+}
+
+void HostWindowTest::scoreboard_grows_with_the_players() {
+    std::unique_ptr<Shown> game = show_window();
+    QVERIFY(game);
+    game->folder.write("bank.txt", two_questions);
+    for (int n = 1; n <= 12; ++n) {
+        game->folder.write(QStringLiteral("start%1").arg(n),
+                           QByteArray("player ") + QByteArray::number(n));
+    }
+    choose_bank(*game->window, game->folder.path("bank.txt"));
+    game->window->Timer1Timer();
+    auto* grid = game->child<QTableWidget>("StringGrid1");
+    QCOMPARE(grid->rowCount(), 12);
+    QCOMPARE(game->cell(0, 12), QStringLiteral("player 12"));
+    QCOMPARE(grid->size(), QSize(249, 265));
+    QCOMPARE(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2), 242);
+    QTRY_VERIFY(grid->verticalScrollBar()->isVisible());
+    // The last player can be scrolled into sight.
+    grid->scrollToBottom();
+    QVERIFY(grid->viewport()->rect().contains(grid->visualItemRect(grid->item(11, 0))));
+}
+
+void HostWindowTest::enter_presses_the_start_button_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("grid, button shown") << "grid"
+                                        << "shown" << 0 << true;
+    QTest::newRow("grid, keypad Enter") << "grid"
+                                        << "keypad" << int(Qt::KeypadModifier) << true;
+    QTest::newRow("window itself") << "window"
+                                   << "shown" << 0 << true;
+    QTest::newRow("grid, Shift+Enter") << "grid"
+                                       << "shown" << int(Qt::ShiftModifier) << false;
+    QTest::newRow("grid, Ctrl+Enter") << "grid"
+                                      << "shown" << int(Qt::ControlModifier) << false;
+    QTest::newRow("grid, button hidden") << "grid"
+                                         << "hidden" << 0 << false;
+    QTest::newRow("grid, button disabled") << "grid"
+                                           << "disabled" << 0 << false;
+    QTest::newRow("answer box") << "Memo1"
+                                << "shown" << 0 << false;
+}
+
+void HostWindowTest::enter_presses_the_start_button() {
+    QFETCH(QString, focus);
+    QFETCH(QString, button);
+    QFETCH(int, modifiers);
+    QFETCH(bool, asks);
+    std::unique_ptr<Shown> game = ready_game();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    if (button == "hidden") window.set_start_visible(false);
+    if (button == "disabled") window.set_start_enabled(false);
+    if (focus == "grid") game->child<QWidget>("StringGrid1")->setFocus();
+    if (focus == "window") window.setFocus();
+    if (focus == "Memo1") game->child<QWidget>("Memo1")->setFocus();
+
+    const Qt::Key key = button == "keypad" ? Qt::Key_Enter : Qt::Key_Return;
+    press(window, key, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(game->folder.exists("vopros"), asks);
+    QCOMPARE(game->window->game().position(), asks ? 1 : 0);
+    // Esc presses nothing, whatever has the focus.
+    press(window, Qt::Key_Escape);
+    QCOMPARE(game->window->game().position(), asks ? 1 : 0);
+}
+
+void HostWindowTest::enter_in_a_text_box_starts_a_new_line() {
+    std::unique_ptr<Shown> game = ready_game();
+    QVERIFY(game);
+    for (const char* name : {"MemoV", "Memo1", "Memo4"}) {
+        auto* box = game->child<MemoBox>(name);
+        box->setFocus();
+        press(*game->window, Qt::Key_A);
+        press(*game->window, Qt::Key_Return);
+        press(*game->window, Qt::Key_B);
+        QCOMPARE(box->toPlainText(), QStringLiteral("a\nb"));
+    }
+    QCOMPARE(game->window->game().position(), 0);
+    // Typing changes the screen only.
+    QVERIFY(!game->folder.exists("vopros"));
+}
+
+void HostWindowTest::hiding_the_focused_button_leaves_focus_on_the_window() {
+    std::unique_ptr<Shown> game = ready_game();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    auto* start = game->child<BitmapButton>("BitBtn1");
+    start->setFocus();
+    // Space on the focused button asks the question, which hides the button.
+    press(window, Qt::Key_Space);
+    QCOMPARE(window.game().position(), 1);
+    QVERIFY(start->isHidden());
+    QCOMPARE(QApplication::focusWidget(), &window);
+
+    // Enter on the window with the button hidden asks nothing; once the question is closed
+    // and the button shown again, Enter on the window asks the next one.
+    press(window, Qt::Key_Return);
+    QCOMPARE(window.game().position(), 1);
+    game->folder.write("otvet1", "1\r\n2\r\n");
+    game->folder.write("otvet2", "2\r\n2\r\n");
+    window.Timer2Timer();
+    QVERIFY(!start->isHidden());
+    QCOMPARE(QApplication::focusWidget(), &window);
+    press(window, Qt::Key_Return);
+    QCOMPARE(window.game().position(), 2);
+
+    // Enter on the focused finish button presses it, not the start button.
+    window.set_finish_visible(true);
+    auto* finish = game->child<BitmapButton>("BitBtn2");
+    finish->setFocus();
+    press(window, Qt::Key_Return);
+    QVERIFY(finish->isHidden());
+    QCOMPARE(QApplication::focusWidget(), &window);
+    QCOMPARE(window.game().position(), 2);
+}
+
+void HostWindowTest::tab_follows_the_tab_order_from_every_control() {
+    std::unique_ptr<Shown> game = ready_game();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    window.set_finish_visible(true);
+    const QStringList order = {"StringGrid1", "MemoV", "Memo1",   "Memo2",
+                               "Memo3",       "Memo4", "BitBtn1", "BitBtn2"};
+    for (int i = 0; i < order.size(); ++i) {
+        game->child<QWidget>(order[i].toLatin1())->setFocus();
+        press(window, Qt::Key_Tab);
+        const QString next = order[(i + 1) % order.size()];
+        QVERIFY2(QApplication::focusWidget() != nullptr, qPrintable(order[i]));
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    // From the window itself, Tab goes to the first control.
+    window.setFocus();
+    press(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("StringGrid1"));
+    // No text box took a tab character.
+    for (const char* name : {"MemoV", "Memo1", "Memo4"}) {
+        QVERIFY(game->child<MemoBox>(name)->toPlainText().isEmpty());
+    }
+}
+
+void HostWindowTest::f4_closes_the_open_question() {
+    std::unique_ptr<Shown> game = ready_game();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    auto* close_command = game->child<QAction>("N3");
+    QVERIFY(!close_command->isEnabled());
+    window.BitBtn1Click();
+    QVERIFY(close_command->isEnabled());
+    game->folder.write("otvet1", "2\r\n2\r\n");
+    window.Timer2Timer();
+
+    // Player 1 never answers; F4 closes the question from the answer box that has the focus.
+    game->child<QWidget>("Memo1")->setFocus();
+    press(window, Qt::Key_F4);
+    QVERIFY(!close_command->isEnabled());
+    QCOMPARE(game->cell(1, 1), QStringLiteral("0"));
+    QCOMPARE(game->cell(1, 2), QStringLiteral("15"));
+    QVERIFY(!game->child<QWidget>("BitBtn1")->isHidden());
+    QVERIFY(!game->child<QTimer>("Timer2")->isActive());
+    QVERIFY(game->child<MemoBox>("Memo1")->toPlainText() == QStringLiteral("Киев"));
+}
+
+void HostWindowTest::open_dialog_remembers_and_takes_a_missing_file() {
+    std::unique_ptr<Shown> game = show_window();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    game->folder.write("bank.txt", two_questions);
+    choose_bank(window, game->folder.path("bank.txt"));
+    QVERIFY(game->child<QTimer>("Timer1")->isActive());
+    window.BitBtn2Click();
+
+    // The dialog opens on the file chosen last; a name that does not exist is taken, and the
+    // load reports it.
+    QString offered, title;
+    QString error_text, error_title;
+    WhenOpen<QFileDialog> pick([&](QFileDialog* dialog) {
+        offered = dialog->selectedFiles().value(0);
+        title = dialog->windowTitle();
+        type_file_name(dialog, game->folder.path("missing.txt"));
+    });
+    WhenOpen<QMessageBox> report([&](QMessageBox* box) {
+        error_text = box->text();
+        error_title = box->windowTitle();
+    });
+    press(window, Qt::Key_F3);
+    QVERIFY(pick.answered());
+    QTRY_VERIFY_WITH_TIMEOUT(report.answered(), 10000);
+    QCOMPARE(offered, game->folder.path("bank.txt"));
+    QVERIFY2(!title.isEmpty(), "the dialog keeps Qt's own title");
+    QCOMPARE(error_text, QStringLiteral("File not found."));
+    QCOMPARE(error_title, QStringLiteral("Кругозорка"));
+    // The failed load opened no registration.
+    QVERIFY(!game->child<QTimer>("Timer1")->isActive());
+
+    // Cancelling changes nothing.
+    QVERIFY(reactivate(window));
+    WhenOpen<QFileDialog> cancel([](QFileDialog* dialog) { dialog->reject(); });
+    press(window, Qt::Key_F3);
+    QVERIFY(cancel.answered());
+    QVERIFY(!game->child<QTimer>("Timer1")->isActive());
+    QVERIFY(game->child<QWidget>("BitBtn2")->isHidden());
+}
+
+void HostWindowTest::close_answered_no_keeps_everything() {
+    std::unique_ptr<Shown> game = ready_game();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    window.BitBtn1Click();
+    QVERIFY(game->folder.exists("vopros"));
+    auto* answers = game->child<QTimer>("Timer2");
+
+    struct Seen {
+        QString title;
+        int ticks_while_open = 0;
+    } seen;
+    int ticks = 0;
+    QObject::connect(answers, &QTimer::timeout, [&] { ++ticks; });
+    WhenOpen<QMessageBox> no([&](QMessageBox* box) {
+        seen.title = box->windowTitle();
+        const int at_open = ticks;
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= at_open + 2, 10000);
+        seen.ticks_while_open = ticks - at_open;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("&No")) button->click();
+        }
+    });
+    window.close();
+    QVERIFY(no.answered());
+    QCOMPARE(seen.title, QStringLiteral("Confirm"));
+    QVERIFY2(seen.ticks_while_open >= 2, "the answer timer goes on under the question");
+    QVERIFY(window.isVisible());
+    QVERIFY(game->folder.exists("vopros"));
+    QVERIFY(answers->isActive());
+
+    // Esc is No as well.
+    QVERIFY(reactivate(window));
+    WhenOpen<QMessageBox> escape([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    window.close();
+    QVERIFY(escape.answered());
+    QVERIFY(window.isVisible());
+    QVERIFY(game->folder.exists("vopros"));
+}
+
+void HostWindowTest::close_answered_yes_deletes_the_question_file() {
+    std::unique_ptr<Shown> game = ready_game();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    window.BitBtn1Click();
+    QVERIFY(game->folder.exists("vopros"));
+    WhenOpen<QMessageBox> yes([](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == QStringLiteral("&Yes")) button->click();
+        }
+    });
+    window.close();
+    QVERIFY(yes.answered());
+    QVERIFY(!window.isVisible());
+    QVERIFY(!game->folder.exists("vopros"));
+    QCOMPARE(game->folder.entries(), QStringList({"bank.txt"}));
+    QVERIFY(!game->child<QTimer>("Timer2")->isActive());
+}
+
+void HostWindowTest::failing_tick_shows_error_boxes_while_timers_run() {
+    std::unique_ptr<Shown> game = show_window();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    game->folder.write("bank.txt", two_questions);
+    game->folder.write("start1", cp1251("Иванов\r\n"));
+    // The player's program is still writing its registration file.
+    auto writer = std::make_unique<TextLineFile>();
+    writer->create_write(QFile::encodeName(game->folder.path("start1")).toStdString());
+
+    // Each tick that fails opens one more box on top of the others; once two stand, the
+    // player finishes writing, and the boxes are answered.
+    QStringList texts, titles;
+    QList<bool> looks;
+    bool done = false;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        QList<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                boxes.append(box);
+        }
+        if (boxes.size() < 2 || done) return;
+        for (QMessageBox* box : boxes) {
+            texts.append(box->text());
+            titles.append(box->windowTitle());
+            looks.append(box->icon() == QMessageBox::Critical && box->buttons().size() == 1);
+        }
+        done = true;
+        writer->write_line("Иванов");
+        writer->close();
+        for (QMessageBox* box : boxes) box->buttons().front()->click();
+    });
+    watcher.start();
+    choose_bank(window, game->folder.path("bank.txt"));
+    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    watcher.stop();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts, QStringList({"I/O error 32.", "I/O error 32."}));
+    QCOMPARE(titles, QStringList({"Кругозорка", "Кругозорка"}));
+    QCOMPARE(looks, QList<bool>({true, true}));  // error icon, one button
+    // The timer kept running: the file is read at a tick after the writer let go.
+    QVERIFY(game->child<QTimer>("Timer1")->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!game->cell(0, 1).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(open_dialog<QMessageBox>() == nullptr, 10000);
+}
+
+QTEST_MAIN(HostWindowTest)
+#include "host_window_test.moc"

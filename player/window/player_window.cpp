@@ -1,0 +1,300 @@
+#include "player_window.h"
+
+#include <limits>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "bitmap_button.h"
+#include "close_confirmation.h"
+#include "default_button.h"
+#include "error_box.h"
+#include "focus_home.h"
+#include "form_style.h"
+#include "memo_box.h"
+#include "program_start.h"
+#include "screen_text.h"
+#include "session_end.h"
+#include "timer_switch.h"
+
+namespace {
+
+void place(QWidget* control, const Bounds& bounds) {
+    control->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
+}
+
+MemoBox* make_memo(QWidget* form, const char* name, const QFont& font) {
+    auto* memo = new MemoBox(MemoBox::EnterKey::keep, form);
+    memo->setObjectName(name);
+    memo->setFont(font);
+    memo->setReadOnly(true);
+    memo->set_background(window_colour());
+    memo->hide();
+    return memo;
+}
+
+BitmapButton* make_ok_button(QWidget* form, const char* name) {
+    auto* button = new BitmapButton(BitmapButton::Kind::ok, "OK", form);
+    button->setObjectName(name);
+    button->setFont(form_font("Tahoma", 19, false));
+    // Enter presses a button that holds the focus, as Space does.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QTimer* make_timer(QObject* owner, const char* name, int interval_ms) {
+    auto* timer = new QTimer(owner);
+    timer->setObjectName(name);
+    timer->setInterval(interval_ms);
+    return timer;
+}
+
+}  // namespace
+
+PlayerWindow::PlayerWindow(const std::string& executable_path, QWidget* parent)
+    : QWidget(parent), executable_path_(executable_path) {
+    setObjectName("Form1");
+    setWindowTitle(application_title());
+    setFont(form_font("Tahoma", 11, false));
+    move(91, 50);
+    resize(840, 556);
+
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setWidgetResizable(true);
+    frame->addWidget(scroll_);
+    form_ = new QWidget;
+    set_form_background(form_);
+    scroll_->setWidget(form_);
+
+    create_controls();
+    set_tab_order();
+    place_controls(player_design_layout());
+    // At start the question controls are hidden, so the first control that takes the focus is
+    // the register button, not the name field.
+    bitbtn1_->setFocus(Qt::OtherFocusReason);
+    ask_at_session_end(this, [this] { return FormCloseQuery(); });
+    FormCreate();
+}
+
+PlayerWindow::~PlayerWindow() = default;
+
+void PlayerWindow::create_controls() {
+    label1_ = new QLabel(application_title(), form_);
+    label1_->setObjectName("Label1");
+    label1_->setFont(form_font("Arial", 48, true));
+    set_text_colour(label1_, form_colour::lime);
+
+    label2_ = new QLabel("Регистрация. Введите свою фамилию и имя.", form_);
+    label2_->setObjectName("Label2");
+    label2_->setFont(form_font("Tahoma", 19, true));
+
+    memo_v_ = make_memo(form_, "MemoV", form_font("Tahoma", 29, true));
+    set_text_colour(memo_v_, form_colour::red);
+
+    const char* memo_names[] = {"Memo1", "Memo2", "Memo3", "Memo4"};
+    for (int i = 0; i < 4; ++i) {
+        memo_[i] = make_memo(form_, memo_names[i], form_font("Tahoma", 24, false));
+        memo_[i]->set_hand_cursor(true);
+    }
+    connect(memo_[0], &MemoBox::clicked, this, &PlayerWindow::Memo1Click);
+    connect(memo_[1], &MemoBox::clicked, this, &PlayerWindow::Memo2Click);
+    connect(memo_[2], &MemoBox::clicked, this, &PlayerWindow::Memo3Click);
+    connect(memo_[3], &MemoBox::clicked, this, &PlayerWindow::Memo4Click);
+
+    bitbtn1_ = make_ok_button(form_, "BitBtn1");
+    connect(bitbtn1_, &QPushButton::clicked, this, &PlayerWindow::BitBtn1Click);
+
+    edit1_ = new QLineEdit(form_);
+    edit1_->setObjectName("Edit1");
+    edit1_->setFont(form_font("Tahoma", 19, false));
+    edit1_->setMaxLength(std::numeric_limits<int>::max());
+
+    bitbtn2_ = make_ok_button(form_, "BitBtn2");
+    bitbtn2_->hide();
+    connect(bitbtn2_, &QPushButton::clicked, this, &PlayerWindow::BitBtn2Click);
+
+    timer1_ = make_timer(this, "Timer1", 500);
+    connect(timer1_, &QTimer::timeout, this, &PlayerWindow::Timer1Timer);
+    timer2_ = make_timer(this, "Timer2", 1000);
+    connect(timer2_, &QTimer::timeout, this, &PlayerWindow::Timer2Timer);
+}
+
+void PlayerWindow::set_tab_order() {
+    QWidget* order[] = {memo_v_,  memo_[0], memo_[1], memo_[2],
+                        memo_[3], bitbtn1_, edit1_,   bitbtn2_};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void PlayerWindow::place_controls(const PlayerLayout& layout) {
+    place(label1_, layout.label1);
+    place(label2_, layout.label2);
+    place(memo_v_, layout.memo_v);
+    for (int i = 0; i < 4; ++i) place(memo_[i], layout.memo[i]);
+    place(bitbtn1_, layout.bitbtn1);
+    place(edit1_, layout.edit1);
+    place(bitbtn2_, layout.bitbtn2);
+    update_scroll_range();
+}
+
+// The client area scrolls as far as the shown controls reach, so that the send button, low on
+// the form, can be reached on a low screen.
+void PlayerWindow::update_scroll_range() {
+    int right = 0;
+    int bottom = 0;
+    for (QWidget* child : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden()) continue;
+        right = std::max(right, child->geometry().right() + 1);
+        bottom = std::max(bottom, child->geometry().bottom() + 1);
+    }
+    form_->setMinimumSize(right, bottom);
+}
+
+QWidget* PlayerWindow::control(PlayerControl control) const {
+    switch (control) {
+        case PlayerControl::Edit1:
+            return edit1_;
+        case PlayerControl::Label2:
+            return label2_;
+        case PlayerControl::MemoV:
+            return memo_v_;
+        case PlayerControl::Memo1:
+            return memo_[0];
+        case PlayerControl::Memo2:
+            return memo_[1];
+        case PlayerControl::Memo3:
+            return memo_[2];
+        case PlayerControl::Memo4:
+            return memo_[3];
+        case PlayerControl::BitBtn1:
+            return bitbtn1_;
+        case PlayerControl::BitBtn2:
+            return bitbtn2_;
+    }
+    return nullptr;
+}
+
+void PlayerWindow::FormCreate() {
+    folder_ = std::make_unique<ExchangeFolder>(file_, executable_path_);
+    client_ = std::make_unique<PlayerClient>(*this, *folder_);
+
+    // The labels are centred by the width their captions take in the fonts at hand.
+    PlayerLayout design = player_design_layout();
+    label1_->adjustSize();
+    label2_->adjustSize();
+    design.label1.width = label1_->width();
+    design.label1.height = label1_->height();
+    design.label2.width = label2_->width();
+    design.label2.height = label2_->height();
+    const int screen_width = QGuiApplication::primaryScreen()->geometry().width();
+    place_controls(player_layout(design, screen_width));
+}
+
+void PlayerWindow::BitBtn1Click() {
+    guarded(this, [this] { client_->register_player(); });
+}
+
+void PlayerWindow::BitBtn2Click() {
+    guarded(this, [this] { client_->send_answer(); });
+}
+
+void PlayerWindow::Memo1Click() {
+    guarded(this, [this] { client_->choose_answer(1); });
+}
+
+void PlayerWindow::Memo2Click() {
+    guarded(this, [this] { client_->choose_answer(2); });
+}
+
+void PlayerWindow::Memo3Click() {
+    guarded(this, [this] { client_->choose_answer(3); });
+}
+
+void PlayerWindow::Memo4Click() {
+    guarded(this, [this] { client_->choose_answer(4); });
+}
+
+void PlayerWindow::Timer1Timer() {
+    guarded(this, [this] { client_->question_tick(); });
+}
+
+void PlayerWindow::Timer2Timer() {
+    guarded(this, [this] { client_->change_tick(); });
+}
+
+bool PlayerWindow::FormCloseQuery() {
+    return confirm_close(this);
+}
+
+void PlayerWindow::closeEvent(QCloseEvent* event) {
+    if (FormCloseQuery()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// Reached by Enter in the name field, which does not use the key, and with the focus on the
+// window itself; the buttons and the text boxes use Enter themselves.
+void PlayerWindow::keyPressEvent(QKeyEvent* event) {
+    if (press_default_button(*event, {bitbtn1_, bitbtn2_})) return;
+    QWidget::keyPressEvent(event);
+}
+
+Text PlayerWindow::name_text() {
+    return from_screen(edit1_->text());
+}
+
+void PlayerWindow::set_caption(const Text& caption) {
+    setWindowTitle(to_screen(caption));
+}
+
+void PlayerWindow::set_visible(PlayerControl which, bool visible) {
+    set_control_visible(control(which), visible);
+    update_scroll_range();
+}
+
+void PlayerWindow::set_send_enabled(bool enabled) {
+    bitbtn2_->setEnabled(enabled);
+}
+
+Text PlayerWindow::question_text() {
+    return question_text_;
+}
+
+void PlayerWindow::set_question_text(const Text& text) {
+    if (text == question_text_) return;
+    question_text_ = text;
+    memo_v_->setPlainText(to_screen(text));
+}
+
+void PlayerWindow::set_answer_text(int n, const Text& text) {
+    MemoBox* memo = memo_.at(n - 1);
+    const QString shown = to_screen(text);
+    // The raw text, since the plain one gives no-break spaces back as blanks.
+    if (memo->document()->toRawText() != shown) memo->setPlainText(shown);
+}
+
+void PlayerWindow::set_answer_colour(int n, ChoiceColour colour) {
+    memo_.at(n - 1)->set_background(colour == ChoiceColour::red ? form_colour::red
+                                                                : window_colour());
+}
+
+void PlayerWindow::start_question_timer() {
+    switch_timer(*timer1_, true);
+}
+
+void PlayerWindow::start_change_timer() {
+    switch_timer(*timer2_, true);
+}

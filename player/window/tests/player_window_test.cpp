@@ -1,0 +1,805 @@
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "bitmap_button.h"
+#include "code_page.h"
+#include "expected_layouts.h"
+#include "form_style.h"
+#include "memo_box.h"
+#include "player_window.h"
+#include "program_start.h"
+#include "text_line_file.h"
+
+namespace {
+
+// Long enough for any tick to come round on a loaded machine; a wait only ends this early
+// when its condition never comes true.
+constexpr int tick_wait_ms = 10000;
+
+QByteArray cp1251(const QString& text) {
+    const Text bytes = cp1251_from_utf8(text.toStdString());
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString shown(const QRect& r) {
+    return QString("(left %1, top %2, width %3, height %4)")
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.width())
+        .arg(r.height());
+}
+
+QRect rect_of(const Bounds& b) {
+    return QRect(b.left, b.top, b.width, b.height);
+}
+
+// What one message box showed.
+struct SeenBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    QStringList buttons;  // left to right
+    QString default_button;
+    QString focused_button;
+};
+
+SeenBox look_at(QMessageBox& box) {
+    SeenBox seen{box.windowTitle(), box.text(), box.icon(), {}, {}, {}};
+    QList<QAbstractButton*> buttons = box.buttons();
+    std::sort(buttons.begin(), buttons.end(), [](QAbstractButton* a, QAbstractButton* b) {
+        return a->mapToGlobal(QPoint(0, 0)).x() < b->mapToGlobal(QPoint(0, 0)).x();
+    });
+    for (QAbstractButton* button : buttons) {
+        seen.buttons << button->text();
+        if (button->hasFocus()) seen.focused_button = button->text();
+    }
+    if (box.defaultButton() != nullptr) seen.default_button = box.defaultButton()->text();
+    return seen;
+}
+
+QList<QMessageBox*> open_boxes() {
+    QList<QMessageBox*> boxes;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(top);
+        if (box != nullptr && box->isVisible()) boxes << box;
+    }
+    return boxes;
+}
+
+void press_button(QMessageBox& box, const QString& caption) {
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == caption) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    }
+    qWarning() << "no button" << caption << "in the box" << box.text();
+}
+
+// Deals with the message boxes the window opens. A modal box runs its own event loop, so the
+// test cannot answer it from its own steps; this looks for open boxes from the event loop
+// instead, records each box the first time it sees it, and hands the open ones to `act`.
+class BoxWatch : public QObject {
+  public:
+    using Act = std::function<void(const QList<QMessageBox*>& open)>;
+
+    explicit BoxWatch(Act act) : act_(std::move(act)) {
+        connect(&poll_, &QTimer::timeout, this, &BoxWatch::look);
+        poll_.start(20);
+    }
+
+    const QList<SeenBox>& seen() const { return seen_; }
+    int most_open_at_once() const { return most_open_; }
+
+  private:
+    void look() {
+        const QList<QMessageBox*> open = open_boxes();
+        if (open.isEmpty()) return;
+        most_open_ = std::max(most_open_, static_cast<int>(open.size()));
+        for (QMessageBox* box : open) {
+            if (box->property("seen_by_test").toBool()) continue;
+            box->setProperty("seen_by_test", true);
+            seen_ << look_at(*box);
+        }
+        act_(open);
+    }
+
+    Act act_;
+    QTimer poll_;
+    QList<SeenBox> seen_;
+    int most_open_ = 0;
+};
+
+}  // namespace
+
+class PlayerWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void creates_the_controls_data();
+    void creates_the_controls();
+    void creates_the_window();
+    void lays_out_for_the_screen();
+
+    void registers_data();
+    void registers();
+    void follows_the_question_and_sends();
+    void enter_on_the_window_sends();
+    void a_click_is_a_left_press_and_release_inside();
+    void keyboard_before_registration();
+    void keyboard_after_registration();
+
+    void asks_before_closing_data();
+    void asks_before_closing();
+    void shows_a_failed_registration();
+    void ticks_go_on_under_an_error_box();
+
+  private:
+    void open_window(const QString& executable_path);
+    QString path(const QString& name) const { return folder_->filePath(name); }
+    QByteArray file(const QString& name) const;
+    QStringList files() const;
+    void write_file(const QString& name, const QByteArray& bytes) const;
+    void write_question(const QStringList& lines) const;
+
+    template <typename T = QWidget>
+    T* control(const char* name) const;
+    MemoBox* memo(int n) const;
+    QTimer* timer(const char* name) const;
+    QWidget* focus() const { return QApplication::focusWidget(); }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void type(const QString& text);
+    void click_answer(int n);
+    void register_by_enter_at_start();
+    void wait_for_question(const QString& question);
+    void check_colours(int red_box);
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<PlayerWindow> window_;
+};
+
+void PlayerWindowTest::init() {
+    folder_ = std::make_unique<QTemporaryDir>("/tmp/quizplayer_test-XXXXXX");
+    QVERIFY(folder_->isValid());
+    open_window(path("quizplayer"));
+}
+
+void PlayerWindowTest::cleanup() {
+    // Destroying the window asks nothing; only a close request does.
+    window_.reset();
+    folder_.reset();
+}
+
+void PlayerWindowTest::open_window(const QString& executable_path) {
+    window_.reset();
+    window_ = std::make_unique<PlayerWindow>(executable_path.toStdString());
+    window_->showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+QByteArray PlayerWindowTest::file(const QString& name) const {
+    QFile f(path(name));
+    if (!f.open(QIODevice::ReadOnly)) return "(no file " + name.toUtf8() + ")";
+    return f.readAll();
+}
+
+QStringList PlayerWindowTest::files() const {
+    QStringList names = QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
+void PlayerWindowTest::write_file(const QString& name, const QByteArray& bytes) const {
+    // Written aside and renamed into place, so the window never reads half a file.
+    const QString staged = path(".staged");
+    QFile f(staged);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    std::filesystem::rename(staged.toStdString(), path(name).toStdString());
+}
+
+void PlayerWindowTest::write_question(const QStringList& lines) const {
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += cp1251(line) + "\r\n";
+    write_file("vopros", bytes);
+}
+
+template <typename T>
+T* PlayerWindowTest::control(const char* name) const {
+    T* found = window_->findChild<T*>(name);
+    if (found == nullptr) qWarning() << "the window has no control" << name;
+    return found;
+}
+
+MemoBox* PlayerWindowTest::memo(int n) const {
+    return control<MemoBox>(qPrintable(QString("Memo%1").arg(n)));
+}
+
+QTimer* PlayerWindowTest::timer(const char* name) const {
+    return control<QTimer>(name);
+}
+
+// Keys go where the keyboard focus is, as the platform would send them.
+void PlayerWindowTest::press(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = focus() != nullptr ? focus() : window_.get();
+    QTest::keyClick(target, key, modifiers);
+}
+
+void PlayerWindowTest::type(const QString& text) {
+    for (QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, focus(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+void PlayerWindowTest::click_answer(int n) {
+    QWidget* box = memo(n)->viewport();
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+}
+
+void PlayerWindowTest::register_by_enter_at_start() {
+    press(Qt::Key_Return);
+    QVERIFY2(!control("BitBtn1")->isVisible(), "the register button is still shown");
+}
+
+void PlayerWindowTest::wait_for_question(const QString& question) {
+    QTRY_COMPARE_WITH_TIMEOUT(control<MemoBox>("MemoV")->toPlainText(), question, tick_wait_ms);
+}
+
+// Box `red_box` pure red and the others in the window colour; 0 for none red. The text keeps
+// the window-text colour throughout.
+void PlayerWindowTest::check_colours(int red_box) {
+    for (int n = 1; n <= 4; ++n) {
+        const QColor expected = n == red_box ? QColor(255, 0, 0) : window_colour();
+        QVERIFY2(memo(n)->background() == expected,
+                 qPrintable(QString("Memo%1 has background %2, expected %3")
+                                .arg(n)
+                                .arg(memo(n)->background().name(), expected.name())));
+        QCOMPARE(memo(n)->palette().color(QPalette::Text), window_text_colour());
+    }
+}
+
+void PlayerWindowTest::creates_the_controls_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("Label1") << "QLabel"
+                            << "Arial" << 48 << true << true;
+    QTest::newRow("Label2") << "QLabel"
+                            << "Tahoma" << 19 << true << true;
+    QTest::newRow("MemoV") << "MemoBox"
+                           << "Tahoma" << 29 << true << false;
+    QTest::newRow("Memo1") << "MemoBox"
+                           << "Tahoma" << 24 << false << false;
+    QTest::newRow("Memo2") << "MemoBox"
+                           << "Tahoma" << 24 << false << false;
+    QTest::newRow("Memo3") << "MemoBox"
+                           << "Tahoma" << 24 << false << false;
+    QTest::newRow("Memo4") << "MemoBox"
+                           << "Tahoma" << 24 << false << false;
+    QTest::newRow("BitBtn1") << "BitmapButton"
+                             << "Tahoma" << 19 << false << true;
+    QTest::newRow("Edit1") << "QLineEdit"
+                           << "Tahoma" << 19 << false << true;
+    QTest::newRow("BitBtn2") << "BitmapButton"
+                             << "Tahoma" << 19 << false << false;
+}
+
+void PlayerWindowTest::creates_the_controls() {
+    QFETCH(QString, kind);
+    QFETCH(QString, face);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    QFETCH(bool, shown);
+
+    QWidget* widget = control(QTest::currentDataTag());
+    QVERIFY(widget != nullptr);
+    QCOMPARE(widget->metaObject()->className(), kind);
+    QCOMPARE(widget->font().family(), face);
+    QCOMPARE(widget->font().pixelSize(), pixels);
+    QCOMPARE(widget->font().bold(), bold);
+    QCOMPARE(widget->isVisible(), shown);
+    QVERIFY(widget->isEnabled());
+
+    if (auto* box = qobject_cast<MemoBox*>(widget)) {
+        QVERIFY(box->isReadOnly());
+        QCOMPARE(box->toPlainText(), QString());
+        QCOMPARE(box->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QCOMPARE(box->background(), window_colour());
+        const bool answer_box = box->objectName() != "MemoV";
+        QCOMPARE(box->viewport()->cursor().shape() == Qt::PointingHandCursor, answer_box);
+        QCOMPARE(box->palette().color(QPalette::Text),
+                 answer_box ? window_text_colour() : QColor(255, 0, 0));
+    }
+    if (auto* button = qobject_cast<BitmapButton*>(widget)) {
+        QCOMPARE(button->kind(), BitmapButton::Kind::ok);
+        QCOMPARE(button->text(), QString("OK"));
+    }
+}
+
+void PlayerWindowTest::creates_the_window() {
+    QCOMPARE(window_->windowTitle(), QString("Кругозорка"));
+    QVERIFY(window_->isMaximized());
+    QCOMPARE(window_->font().family(), QString("Tahoma"));
+    QCOMPARE(window_->font().pixelSize(), 11);
+
+    auto* scroll = window_->findChild<QScrollArea*>();
+    QVERIFY(scroll != nullptr);
+    QWidget* form = scroll->widget();
+    QVERIFY(form->autoFillBackground());
+    QCOMPARE(form->palette().color(QPalette::Window), button_face_colour());
+
+    auto* label1 = control<QLabel>("Label1");
+    QCOMPARE(label1->text(), QString("Кругозорка"));
+    QCOMPARE(label1->palette().color(QPalette::WindowText), QColor(0, 255, 0));
+    QVERIFY(!label1->autoFillBackground());
+    QCOMPARE(control<QLabel>("Label2")->text(),
+             QString("Регистрация. Введите свою фамилию и имя."));
+    QCOMPARE(control<QLabel>("Label2")->palette().color(QPalette::WindowText),
+             window_text_colour());
+
+    auto* edit = control<QLineEdit>("Edit1");
+    QCOMPARE(edit->text(), QString());
+    QVERIFY(edit->maxLength() >= 32767);
+
+    QCOMPARE(timer("Timer1")->interval(), 500);
+    QCOMPARE(timer("Timer2")->interval(), 1000);
+    QVERIFY(!timer("Timer1")->isActive());
+    QVERIFY(!timer("Timer2")->isActive());
+
+    QCOMPARE(focus(), control("BitBtn1"));
+    QVERIFY(files().isEmpty());
+}
+
+// Run once for each screen the tests are registered with.
+void PlayerWindowTest::lays_out_for_the_screen() {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    std::optional<PlayerLayout> expected;
+    for (const ScreenCase& c : expected_layouts()) {
+        if (c.screen_width == screen.width()) expected = c.layout;
+    }
+    if (!expected) {
+        QFAIL(qPrintable(QString("no layout is known for a screen %1 wide").arg(screen.width())));
+    }
+    const PlayerLayout& layout = *expected;
+
+    auto check = [](QWidget* widget, const QRect& expected_rect) {
+        QVERIFY2(widget->geometry() == expected_rect,
+                 qPrintable(QString("%1 at %2, expected %3")
+                                .arg(widget->objectName(), shown(widget->geometry()),
+                                     shown(expected_rect))));
+    };
+    auto check_all = [&] {
+        // The labels are sized to their captions in the fonts at hand, and centred by that.
+        for (const char* name : {"Label1", "Label2"}) {
+            auto* label = control<QLabel>(name);
+            QCOMPARE(label->size(), label->sizeHint());
+            const int top = name == QString("Label1") ? layout.label1.top : layout.label2.top;
+            check(label, QRect((screen.width() - label->width()) / 2, top, label->width(),
+                               label->height()));
+        }
+        check(control("MemoV"), rect_of(layout.memo_v));
+        for (int n = 1; n <= 4; ++n) check(memo(n), rect_of(layout.memo[n - 1]));
+        check(control("BitBtn1"), rect_of(layout.bitbtn1));
+        check(control("Edit1"), rect_of(layout.edit1));
+        check(control("BitBtn2"), rect_of(layout.bitbtn2));
+    };
+    check_all();
+
+    // The layout is made once: a smaller window moves nothing.
+    window_->showNormal();
+    window_->resize(500, 400);
+    QTest::qWait(50);
+    check_all();
+    window_->showMaximized();
+    QTest::qWait(50);
+
+    // On a screen too low for the send button, a scroll bar brings it into view.
+    register_by_enter_at_start();
+    auto* scroll = window_->findChild<QScrollArea*>();
+    QWidget* send = control("BitBtn2");
+    const bool low_screen = screen.height() <= 600;
+    QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), low_screen);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QTest::qWait(50);
+    const QRect in_view(send->mapTo(scroll->viewport(), QPoint(0, 0)), send->size());
+    QVERIFY2(scroll->viewport()->rect().contains(in_view),
+             qPrintable("the send button lies at " + shown(in_view) + ", beyond the view " +
+                        shown(scroll->viewport()->rect())));
+}
+
+// How the register button is pressed in a row of `registers`.
+enum class Press { enter, keypad_enter, space, click };
+
+void PlayerWindowTest::registers_data() {
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("typed");  // null: the focus stays on the button
+    QTest::addColumn<int>("press");
+    QTest::addColumn<QString>("expected_file");
+    QTest::addColumn<QByteArray>("expected_bytes");
+    QTest::addColumn<QString>("expected_caption");
+
+    QTest::newRow("typed name, Enter in the name field")
+        << QStringList() << "Иванов Пётр " << int(Press::enter) << "start1"
+        << cp1251("Иванов Пётр ") + "\r\n"
+        << "Кругозорка Иванов Пётр ";
+    QTest::newRow("Enter right after start: an empty name")
+        << QStringList() << QString() << int(Press::enter) << "start1" << QByteArray("\r\n")
+        << "Кругозорка ";
+    QTest::newRow("keypad Enter, the next free number")
+        << QStringList{"start1", "start2"} << "Петров" << int(Press::keypad_enter) << "start3"
+        << cp1251("Петров") + "\r\n"
+        << "Кругозорка Петров";
+    QTest::newRow("Space on the register button")
+        << QStringList() << QString() << int(Press::space) << "start1" << QByteArray("\r\n")
+        << "Кругозорка ";
+    QTest::newRow("a click, a letter Windows-1251 lacks")
+        << QStringList() << "Zoë" << int(Press::click) << "start1" << QByteArray("Zo?\r\n")
+        << "Кругозорка Zo?";
+}
+
+void PlayerWindowTest::registers() {
+    QFETCH(QStringList, existing);
+    QFETCH(QString, typed);
+    QFETCH(int, press);
+    QFETCH(QString, expected_file);
+    QFETCH(QByteArray, expected_bytes);
+    QFETCH(QString, expected_caption);
+
+    for (const QString& name : existing) write_file(name, "someone\r\n");
+    if (!typed.isNull()) {
+        this->press(Qt::Key_Tab);
+        QCOMPARE(focus(), control("Edit1"));
+        type(typed);
+        QCOMPARE(control<QLineEdit>("Edit1")->text(), typed);
+    }
+    switch (Press(press)) {
+        case Press::enter:
+            this->press(Qt::Key_Return);
+            break;
+        case Press::keypad_enter:
+            this->press(Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        case Press::space:
+            this->press(Qt::Key_Space);
+            break;
+        case Press::click:
+            QTest::mouseClick(control("BitBtn1"), Qt::LeftButton);
+            break;
+    }
+
+    QCOMPARE(file(expected_file), expected_bytes);
+    QCOMPARE(files().size(), existing.size() + 1);
+    QCOMPARE(window_->windowTitle(), expected_caption);
+    for (const char* name : {"Edit1", "Label2", "BitBtn1"}) {
+        QVERIFY2(!control(name)->isVisible(), name);
+    }
+    for (const char* name : {"MemoV", "Memo1", "Memo2", "Memo3", "Memo4", "BitBtn2"}) {
+        QVERIFY2(control(name)->isVisible(), name);
+    }
+    QVERIFY2(!control("BitBtn2")->isEnabled(), "sending is open before any question is shown");
+    QVERIFY(timer("Timer1")->isActive());
+    // The control that had the focus is hidden; the focus stays on the window itself.
+    QCOMPARE(focus(), window_.get());
+}
+
+void PlayerWindowTest::follows_the_question_and_sends() {
+    register_by_enter_at_start();
+    auto* send = control<BitmapButton>("BitBtn2");
+
+    write_question({"Столица Франции?", "Лондон", "Париж", "Рим", "Берлин"});
+    wait_for_question("Столица Франции?");
+    const QStringList answers = {"Лондон", "Париж", "Рим", "Берлин"};
+    for (int n = 1; n <= 4; ++n) QCOMPARE(memo(n)->toPlainText(), answers[n - 1]);
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), tick_wait_ms);
+    check_colours(0);
+
+    click_answer(2);
+    check_colours(2);
+    QCOMPARE(focus(), memo(2));
+    click_answer(4);
+    check_colours(4);
+    QCOMPARE(focus(), memo(4));
+
+    // The box keeps Enter: nothing is sent and its text stays.
+    press(Qt::Key_Return);
+    QCOMPARE(files(), QStringList({"start1", "vopros"}));
+    QCOMPARE(memo(4)->toPlainText(), QString("Берлин"));
+
+    QTest::mouseClick(send, Qt::LeftButton);
+    QCOMPARE(file("otvet1"), QByteArray("1\r\n4\r\n"));
+    QVERIFY(!send->isEnabled());
+    check_colours(4);
+
+    // After sending a click still moves the highlight, but nothing can be sent.
+    click_answer(1);
+    check_colours(1);
+    QTest::mouseClick(send, Qt::LeftButton);
+    QCOMPARE(files(), QStringList({"otvet1", "start1", "vopros"}));
+
+    // The same question with other answers is no new question: sending stays closed.
+    write_question({"Столица Франции?", "Мадрид", "Париж", "Рим", "Берлин"});
+    QTRY_COMPARE_WITH_TIMEOUT(memo(1)->toPlainText(), QString("Мадрид"), tick_wait_ms);
+    QSignalSpy change_ticks(timer("Timer2"), &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(change_ticks.count() >= 2, tick_wait_ms);
+    QVERIFY(!send->isEnabled());
+    check_colours(1);
+
+    write_question({"Столица Италии?", "Милан", "Рим", "Турин", "Неаполь"});
+    wait_for_question("Столица Италии?");
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), tick_wait_ms);
+    check_colours(0);
+
+    // Tab from the clicked box on to the send button, and Enter on it: the click made after
+    // the last send is what goes.
+    QCOMPARE(focus(), memo(1));
+    for (int step = 0; step < 4; ++step) press(Qt::Key_Tab);
+    QCOMPARE(focus(), send);
+    press(Qt::Key_Return);
+    QCOMPARE(file("otvet2"), QByteArray("1\r\n1\r\n"));
+    QVERIFY(!send->isEnabled());
+}
+
+void PlayerWindowTest::enter_on_the_window_sends() {
+    write_file("otvet1", "7\r\n2\r\n");  // another player's answer, not yet taken
+    press(Qt::Key_Tab);
+    type("Смирнова");
+    press(Qt::Key_Return);
+    QCOMPARE(focus(), window_.get());
+
+    write_question({"Сколько ног у паука?", "6", "8", "10", "12"});
+    wait_for_question("Сколько ног у паука?");
+    QTRY_VERIFY_WITH_TIMEOUT(control("BitBtn2")->isEnabled(), tick_wait_ms);
+    QCOMPARE(focus(), window_.get());
+
+    press(Qt::Key_Return);
+    QCOMPARE(file("otvet2"), QByteArray("1\r\n0\r\n"));
+    QCOMPARE(file("otvet1"), QByteArray("7\r\n2\r\n"));
+
+    // Sending is closed now: Enter presses nothing.
+    press(Qt::Key_Return);
+    QCOMPARE(files(), QStringList({"otvet1", "otvet2", "start1", "vopros"}));
+}
+
+void PlayerWindowTest::a_click_is_a_left_press_and_release_inside() {
+    register_by_enter_at_start();
+    QWidget* box = memo(1)->viewport();
+
+    // Pressed inside and released outside: no click.
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(-10, -10));
+    check_colours(0);
+
+    // The right button chooses nothing.
+    QTest::mouseClick(memo(2)->viewport(), Qt::RightButton, Qt::NoModifier,
+                      memo(2)->viewport()->rect().center());
+    check_colours(0);
+
+    // The boxes take a choice before any question has come, and a second click on the red
+    // box keeps it red.
+    click_answer(3);
+    check_colours(3);
+    QCOMPARE(focus(), memo(3));
+    click_answer(3);
+    check_colours(3);
+}
+
+void PlayerWindowTest::keyboard_before_registration() {
+    QCOMPARE(focus(), control("BitBtn1"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focus(), control("Edit1"));
+    press(Qt::Key_Tab);
+    QCOMPARE(focus(), control("BitBtn1"));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focus(), control("Edit1"));
+
+    type("Ким");
+    // Esc presses nothing; Enter with Shift, Ctrl or Alt presses no default button.
+    press(Qt::Key_Escape);
+    press(Qt::Key_Return, Qt::ShiftModifier);
+    press(Qt::Key_Return, Qt::ControlModifier);
+    press(Qt::Key_Return, Qt::AltModifier);
+    QCOMPARE(focus(), control("Edit1"));
+    press(Qt::Key_Tab);
+    press(Qt::Key_Escape);
+    QVERIFY(open_boxes().isEmpty());
+    QVERIFY(files().isEmpty());
+    QVERIFY(control("BitBtn1")->isVisible());
+    QCOMPARE(control<QLineEdit>("Edit1")->text(), QString("Ким"));
+
+    // Enter on the focused button presses it, with the name typed before.
+    QCOMPARE(focus(), control("BitBtn1"));
+    press(Qt::Key_Return);
+    QCOMPARE(file("start1"), cp1251("Ким") + "\r\n");
+}
+
+void PlayerWindowTest::keyboard_after_registration() {
+    register_by_enter_at_start();
+    write_question({"Вопрос", "один", "два", "три", "четыре"});
+    wait_for_question("Вопрос");
+    QTRY_VERIFY_WITH_TIMEOUT(control("BitBtn2")->isEnabled(), tick_wait_ms);
+    QCOMPARE(focus(), window_.get());
+
+    // From the window itself Tab runs through the shown controls in tab order and round again;
+    // the boxes do not keep Tab.
+    const QStringList order = {"MemoV", "Memo1", "Memo2", "Memo3", "Memo4", "BitBtn2", "MemoV"};
+    for (const QString& name : order) {
+        press(Qt::Key_Tab);
+        QCOMPARE(focus()->objectName(), name);
+    }
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focus()->objectName(), QString("BitBtn2"));
+    press(Qt::Key_Tab);
+
+    // In the question box Enter does nothing and Esc nothing either.
+    QCOMPARE(focus()->objectName(), QString("MemoV"));
+    press(Qt::Key_Return);
+    press(Qt::Key_Escape);
+    QCOMPARE(control<MemoBox>("MemoV")->toPlainText(), QString("Вопрос"));
+    QVERIFY(open_boxes().isEmpty());
+    QCOMPARE(files(), QStringList({"start1", "vopros"}));
+
+    // Space on the focused send button sends.
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focus()->objectName(), QString("BitBtn2"));
+    press(Qt::Key_Space);
+    QCOMPARE(file("otvet1"), QByteArray("1\r\n0\r\n"));
+
+    // The disabled send button gives up the focus and drops out of the tab order.
+    QStringList reached;
+    for (int step = 0; step < 6; ++step) {
+        reached << focus()->objectName();
+        press(Qt::Key_Tab);
+    }
+    reached.sort();
+    QCOMPARE(reached, QStringList({"Memo1", "Memo2", "Memo3", "Memo4", "MemoV", "MemoV"}));
+}
+
+// How a row of `asks_before_closing` answers the confirmation.
+enum class Answer { no, escape, enter, close_the_dialog, yes };
+
+void PlayerWindowTest::asks_before_closing_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("No") << int(Answer::no) << false;
+    QTest::newRow("Esc") << int(Answer::escape) << false;
+    QTest::newRow("Enter, for No is the default") << int(Answer::enter) << false;
+    QTest::newRow("the dialog's own close button") << int(Answer::close_the_dialog) << false;
+    QTest::newRow("Yes") << int(Answer::yes) << true;
+}
+
+void PlayerWindowTest::asks_before_closing() {
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+
+    press(Qt::Key_Tab);
+    type("Тест");
+    press(Qt::Key_Return);
+    write_question({"Вопрос", "один", "два", "три", "четыре"});
+    wait_for_question("Вопрос");
+    click_answer(2);
+    const QStringList files_before = files();
+
+    BoxWatch watch([answer](const QList<QMessageBox*>& open) {
+        QMessageBox& box = *open.first();
+        switch (Answer(answer)) {
+            case Answer::no:
+                press_button(box, "&No");
+                break;
+            case Answer::escape:
+                QTest::keyClick(&box, Qt::Key_Escape);
+                break;
+            case Answer::enter:
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                break;
+            case Answer::close_the_dialog:
+                box.close();
+                break;
+            case Answer::yes:
+                press_button(box, "&Yes");
+                break;
+        }
+    });
+    window_->close();
+
+    QCOMPARE(watch.seen().size(), 1);
+    const SeenBox& box = watch.seen().first();
+    QCOMPARE(box.title, QString("Confirm"));
+    QCOMPARE(box.text, QString("Вы уверны, что хотите покинуть игру?"));
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.buttons, QStringList({"&Yes", "&No"}));
+    QCOMPARE(box.default_button, QString("&No"));
+    QCOMPARE(box.focused_button, QString("&No"));
+
+    QCOMPARE(window_->isVisible(), !closes);
+    // Whatever the answer, the player writes, sends and deletes nothing.
+    QCOMPARE(files(), files_before);
+    if (!closes) {
+        QCOMPARE(window_->windowTitle(), QString("Кругозорка Тест"));
+        QVERIFY(timer("Timer1")->isActive());
+        QVERIFY(timer("Timer2")->isActive());
+        check_colours(2);
+    }
+}
+
+void PlayerWindowTest::shows_a_failed_registration() {
+    open_window(path("missing/quizplayer"));
+    BoxWatch watch([](const QList<QMessageBox*>& open) { press_button(*open.first(), "OK"); });
+    press(Qt::Key_Return);
+
+    QCOMPARE(watch.seen().size(), 1);
+    QCOMPARE(watch.seen().first().title, QString("Кругозорка"));
+    QCOMPARE(watch.seen().first().text, QString("Invalid filename."));
+    QCOMPARE(watch.seen().first().icon, QMessageBox::Critical);
+    QCOMPARE(watch.seen().first().buttons, QStringList({"OK"}));
+
+    // Still unregistered, and the register button can be pressed again.
+    QCOMPARE(window_->windowTitle(), QString("Кругозорка"));
+    QVERIFY(control("Edit1")->isVisible());
+    QVERIFY(control("BitBtn1")->isVisible());
+    QVERIFY(!control("MemoV")->isVisible());
+    QVERIFY(!timer("Timer1")->isActive());
+}
+
+// While the question file is being written, reading it fails; the question timer keeps
+// ticking under the error box, and each failing tick stacks one more box.
+void PlayerWindowTest::ticks_go_on_under_an_error_box() {
+    register_by_enter_at_start();
+    auto writer = std::make_unique<TextLineFile>();
+    writer->create_write(path("vopros").toStdString());
+
+    bool released = false;
+    BoxWatch watch([&](const QList<QMessageBox*>& open) {
+        if (open.size() < 2 && !released) return;
+        if (!released) {
+            writer->write_line(cp1251_from_utf8("Новый вопрос"));
+            writer->close();
+            released = true;
+        }
+        for (QMessageBox* box : open) press_button(*box, "OK");
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(released, tick_wait_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(open_boxes().isEmpty(), tick_wait_ms);
+    wait_for_question("Новый вопрос");
+
+    QVERIFY(watch.most_open_at_once() >= 2);
+    for (const SeenBox& box : watch.seen()) {
+        QCOMPARE(box.title, QString("Кругозорка"));
+        QCOMPARE(box.text, QString("I/O error 32."));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+    }
+}
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(application_title());
+    PlayerWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "player_window_test.moc"

@@ -1,0 +1,30 @@
+#include "error_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "program_start.h"
+#include "screen_text.h"
+
+void show_error_box(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, application_title(), text, QMessageBox::Ok, parent);
+    // Error messages are plain text, never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+QString error_text(const IoError& error) {
+    return to_screen(error_box_text(error));
+}
+
+void show_error_box(QWidget* parent, const IoError& error) {
+    show_error_box(parent, error_text(error));
+}
+
+void post_error_box(QWidget* parent, const QString& text) {
+    // The window may be gone by the time the box opens; the box then stands alone.
+    QPointer<QWidget> owner(parent);
+    QMetaObject::invokeMethod(
+        qApp, [owner, text] { show_error_box(owner.data(), text); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,14 @@
+#include "screen_text.h"
+
+#include <string_view>
+
+#include "code_page.h"
+
+QString to_screen(const Text& text) {
+    return QString::fromStdString(utf8_from_cp1251(text));
+}
+
+Text from_screen(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    return cp1251_from_utf8(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
