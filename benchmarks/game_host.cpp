@@ -81,6 +81,20 @@ std::string slurp(const std::string& path) {
     return bytes.str();
 }
 
+// Notes the moment of publication: asking a question hides the start button first thing after
+// the question file has replaced the previous one, and hides it at no other time.
+class PublicationClock : public NullHostView {
+  public:
+    using NullHostView::NullHostView;
+    void set_start_visible(bool visible) override {
+        if (!visible) published_ = now_ns();
+    }
+    long long published() const { return published_; }
+
+  private:
+    long long published_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,7 +111,7 @@ int main(int argc, char** argv) {
     folder.write("bank.txt", sample::bank_file(questions));
     TextLineFile file;
     ExchangeFolder exchange(file, folder.executable());
-    NullHostView view(folder / "bank.txt");
+    PublicationClock view(folder / "bank.txt");
     HostGame game(view, exchange, file);
     game.initialise();
     game.choose_bank();
@@ -141,8 +155,9 @@ int main(int argc, char** argv) {
         // The quiz master presses the button a moment after the previous closing.
         std::this_thread::sleep_for(
             std::chrono::milliseconds(std::uniform_int_distribution<int>(300, 900)(random)));
+        const long long pressed = now_ns();
         tick([&] { game.ask_next_question(); });
-        published.push_back(now_ns());
+        published.push_back(view.published() > pressed ? view.published() : 0);
         const Clock::time_point deadline = Clock::now() + 30s;
         next = Clock::now() + 500ms;
         while (view.answer_timer_on() && Clock::now() < deadline) {

@@ -30,6 +30,9 @@ GAME_QUESTIONS = 20
 TICK_MS = 500
 CPU_TARGET_PERCENT = 0.2
 TIME_RATIO_TARGET = 1.5
+# The operations whose time has a target: within 1.5 x the floor.
+TARGETED = {"existence_test", "question_read", "host_registration_tick_idle",
+            "host_answer_tick_idle", "player_question_tick", "player_question_tick_absent"}
 
 
 def log(text):
@@ -215,6 +218,8 @@ def measure_game(build, players, questions):
     to_last_shown, to_each_shown, to_close, publish_to_close = [], [], [], []
     for q in range(1, len(published) + 1):
         t = published[q - 1]
+        if not t:
+            continue
         each = [s - t for s in shown[q].values()]
         to_each_shown += each
         if len(each) == players:
@@ -523,7 +528,7 @@ def write_report(path, facts, cases, game, gui, command):
         calls = sum(case["calls"].values())
         if case["floor_what"]:
             r = ratio(case["time"], case["floor_time"])
-            flag = " ⚠" if r > TIME_RATIO_TARGET else ""
+            flag = " ⚠" if case["name"] in TARGETED and r > TIME_RATIO_TARGET else ""
             add("| `%s` | %s | %s | %.2f%s | %.2f | %s | %s |" % (
                 case["name"], duration(case["time"]), duration(case["floor_time"]), r, flag,
                 ratio(case["cpu"], case["floor_cpu"]), number(calls),
@@ -533,7 +538,8 @@ def write_report(path, facts, cases, game, gui, command):
                                                       number(calls)))
     add("")
     add("Time is wall-clock time; the CPU ratio compares the processor time alone, which "
-        "leaves out waiting for the disk. ⚠ marks a time ratio above %.1f." % TIME_RATIO_TARGET)
+        "leaves out waiting for the disk. The idle ticks and the question read have a target: a "
+        "time within %.1f × the floor; ⚠ marks one above it." % TIME_RATIO_TARGET)
     add("")
     add("What each operation and its floor are, and their system calls per run:")
     add("")
@@ -576,7 +582,9 @@ def write_report(path, facts, cases, game, gui, command):
             "starts %d `kz_game_player` processes: the player logic with its question timer "
             "(500 ms) and change timer (1000 ms) started at registration, each at a moment of "
             "its own, and a player who sends the moment sending is offered. Times come from "
-            "the steady clock that all processes share. %d questions were asked, %d of them "
+            "the steady clock that all processes share; a question counts as published when "
+            "the host hides its start button, the first thing it does once the question file "
+            "has replaced the previous one. %d questions were asked, %d of them "
             "with every player's time complete; %d I/O errors were shown by players (a read "
             "that met the host's writing, retried at the next tick)." % (
                 game["players"], game["questions"], game["complete"], game["errors"]))
@@ -688,7 +696,7 @@ def write_report(path, facts, cases, game, gui, command):
 
     add("## Reading the figures")
     add("")
-    for remark in notes(by_name, game):
+    for remark in notes(by_name, game) + program_notes(gui):
         add(remark)
     add("")
     with open(path, "w") as out:
@@ -723,6 +731,12 @@ def notes(by_name, game):
                      "open (`lstat`), and the check that the name opened is a regular file "
                      "(`fstat` right after the open), which keeps a FIFO or a device named "
                      "`vopros` from being read as a question.")
+            lstat = by_name["existence_test"]["floor_time"]
+            for name in ("question_read", "player_question_tick"):
+                case = by_name[name]
+                text += (" Set against the floor plus one bare `lstat` (the existence test "
+                         "the protocol itself demands), `%s` stands at %.2f." % (
+                             name, ratio(case["time"], case["floor_time"] + lstat)))
         out.append(text)
     claim = calls("claim/0")
     if claim:
@@ -765,6 +779,23 @@ def notes(by_name, game):
                    "game; its system calls are the floor's (%s against %s)." % (
                        duration(bank["time"]), ratio(bank["time"], bank["floor_time"]),
                        total(bank["calls"]), total(bank["floor_calls"])))
+    return out
+
+
+def program_notes(gui):
+    out = []
+    for label, entry in gui.get("programs", {}).items():
+        per_second = entry.get("trace", {}).get("per_second", {})
+        file_work = per_second.get("access", 0) + per_second.get("statx", 0)
+        if label == "quizhost" and file_work > 10:
+            out.append(
+                "- quizhost makes %.0f `access` and `statx` calls a second while idle, calls "
+                "that the game's own code makes nowhere: they come from the open-file dialog, "
+                "which is kept, hidden, after its first use, and whose file-system model goes "
+                "on watching the folders it showed (the game folder and its parents) and reads "
+                "every entry of them again whenever one of them changes. That is also why its "
+                "CPU time grows when files come and go in the game folder, as they do all "
+                "game long." % file_work)
     return out
 
 
