@@ -14,6 +14,18 @@ bool ExchangeFolder::message_exists(std::string_view stem, int number) const {
     return file_exists(message_path(stem, number));
 }
 
+ExchangeFolder::Found ExchangeFolder::find_message(std::string_view stem, int number) const {
+    switch (entry_kind(message_path(stem, number))) {
+        case EntryKind::none:
+            return Found::nothing;
+        case EntryKind::file:
+            return Found::message;
+        case EntryKind::other:
+            return Found::no_message;
+    }
+    return Found::nothing;
+}
+
 uint8_t ExchangeFolder::claim_first_free(std::string_view stem,
                                          std::initializer_list<MessageLine> lines) {
     // The content is written once, privately; then it is published under the lowest number

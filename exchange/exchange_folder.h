@@ -45,6 +45,11 @@ class ExchangeFolder {
     // Full name of a message file; `number` 0 gives the stem alone (the question file).
     std::string message_path(std::string_view stem, int number = 0) const;
     bool message_exists(std::string_view stem, int number = 0) const;
+    // What a reader in sequence finds under a number: nothing yet, a message, or an entry that
+    // is no message (a folder, a link, a FIFO ...). Claims pass over such an entry as over a
+    // taken number, so no message will ever come under it and readers pass over it too.
+    enum class Found { nothing, message, no_message };
+    Found find_message(std::string_view stem, int number) const;
 
     // Writes the lines under the lowest free number of the stem and gives that number. The file
     // appears complete under its name; a number another program takes at the same moment is

@@ -114,7 +114,7 @@ void TextLineFile::open_read(const std::string& path) {
         ::close(fd);
         throw IoError(io_code::access_denied);
     }
-    start_reading(fd, path);
+    start_reading(fd, path, UINT64_MAX);
 }
 
 bool TextLineFile::open_message(const std::string& path) {
@@ -129,12 +129,12 @@ bool TextLineFile::open_message(const std::string& path) {
         ::close(fd);
         return false;
     }
-    start_reading(fd, path);
+    start_reading(fd, path, message_limit);
     return true;
 }
 
 // Takes the read lock on a file just opened and makes it the file being read.
-void TextLineFile::start_reading(int fd, const std::string& path) {
+void TextLineFile::start_reading(int fd, const std::string& path, uint64_t allowed) {
     if (take_lock(fd, F_RDLCK) == Lock::conflict) {
         ::close(fd);
         throw IoError(io_code::sharing_violation);
@@ -144,6 +144,7 @@ void TextLineFile::start_reading(int fd, const std::string& path) {
     state_ = State::reading;
     in_pos_ = in_len_ = 0;
     in_ended_ = false;
+    in_allowed_ = allowed;
 }
 
 void TextLineFile::create_write(const std::string& path) {
@@ -407,14 +408,20 @@ void TextLineFile::require_writing() {
 void TextLineFile::fill() {
     in_pos_ = in_len_ = 0;
     if (in_ended_) return;
+    size_t wanted = in_allowed_ < sizeof in_ ? static_cast<size_t>(in_allowed_) : sizeof in_;
+    if (wanted == 0) {
+        in_ended_ = true;
+        return;
+    }
     ssize_t n;
-    do n = ::read(fd_, in_, sizeof in_);
+    do n = ::read(fd_, in_, wanted);
     while (n < 0 && errno == EINTR);
     if (n < 0) fail_errno(errno);
     if (n == 0) {
         in_ended_ = true;
         return;
     }
+    in_allowed_ -= n;
     // The first end-of-file mark ends the data; nothing after it is ever read.
     auto* mark = static_cast<unsigned char*>(std::memchr(in_, 26, n));
     if (mark) {
@@ -475,9 +482,14 @@ void TextLineFile::fail_errno(int saved_errno) {
     throw error_for_errno(saved_errno, path);
 }
 
-bool file_exists(const std::string& path) {
+EntryKind entry_kind(const std::string& path) {
     struct stat st;
-    return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (lstat(path.c_str(), &st) != 0) return EntryKind::none;
+    return S_ISREG(st.st_mode) ? EntryKind::file : EntryKind::other;
+}
+
+bool file_exists(const std::string& path) {
+    return entry_kind(path) == EntryKind::file;
 }
 
 void delete_file(const std::string& path) {

@@ -52,15 +52,18 @@ class TextLineFile {
 
     // Opens a message file for reading. Gives false, without an error, when no regular file of
     // that name exists: a missing name, a symbolic link, a folder, a FIFO or a device all count
-    // as absent and are never followed or opened for reading.
+    // as absent and are never followed or opened for reading. Anybody can put a file in the
+    // shared folder, so only its first message_limit bytes are read, as if the data ended there:
+    // a huge file costs no more than an ordinary one.
     bool open_message(const std::string& path);
+    static constexpr size_t message_limit = 64 * 1024;
 
     bool is_open() const { return fd_ >= 0 || state_ == State::staged_closed; }
 
   private:
     enum class State { closed, reading, writing, staged_closed };
 
-    void start_reading(int fd, const std::string& path);
+    void start_reading(int fd, const std::string& path, uint64_t allowed);
     void require_reading();
     void require_writing();
     void fill();
@@ -80,6 +83,7 @@ class TextLineFile {
     size_t in_pos_ = 0;
     size_t in_len_ = 0;
     bool in_ended_ = false;
+    uint64_t in_allowed_ = 0;  // bytes that may still be read before the data counts as ended
     // Writing: bytes not yet handed to the file system.
     static constexpr size_t buffer_size = 128;
     char out_[buffer_size];
@@ -90,8 +94,11 @@ class TextLineFile {
     std::string staged_bytes_;
 };
 
-// yes only if an entry of that name exists and is a regular file (symbolic links, folders and
-// other special entries count as no). One request to the file system; opens nothing.
+// What stands under a name: nothing, a regular file, or an entry of another kind (a symbolic
+// link, a folder, a FIFO, a socket, a device). One request to the file system; opens nothing.
+enum class EntryKind { none, file, other };
+EntryKind entry_kind(const std::string& path);
+// yes only if an entry of that name exists and is a regular file.
 bool file_exists(const std::string& path);
 // Deletes the file if it can: never a file that one of the system's programs has open, never
 // a folder or special entry; every failure is ignored.

@@ -38,14 +38,25 @@ void HostGame::choose_bank() {
 void HostGame::start_registration() {
     view_.set_registration_timer(true);
     next_player_ = 1;
+    vacant_.fill(false);
+    vacant_count_ = 0;
     view_.set_finish_visible(true);
 }
 
 void HostGame::registration_tick() {
     // Player numbers go no further than the score arrays reach: registration files above 100
     // stay unread in the folder.
-    while (next_player_ <= max_players &&
-           folder_.message_exists(stem::registration, next_player_)) {
+    while (next_player_ <= max_players) {
+        ExchangeFolder::Found found = folder_.find_message(stem::registration, next_player_);
+        if (found == ExchangeFolder::Found::nothing) return;
+        if (found == ExchangeFolder::Found::no_message) {
+            // Claims pass over this number, so no player will ever have it; waiting for it
+            // would hold back every player after it.
+            vacant_[next_player_] = true;
+            ++vacant_count_;
+            ++next_player_;
+            continue;
+        }
         std::optional<Text> name = folder_.read_registration(next_player_);
         // Gone since it was seen: as if it had never been there.
         if (!name) return;
@@ -65,7 +76,8 @@ void HostGame::finish_registration() {
 void HostGame::ask_next_question() {
     // Nothing lies beyond the last question, also when a press comes after it.
     if (position_ >= bank_->question_count()) return;
-    for (int row = 1; row < next_player_; ++row) view_.set_cell(1, row, "---");
+    for (int row = 1; row < next_player_; ++row)
+        if (is_player(row)) view_.set_cell(1, row, "---");
     for (int n = 1; n <= 4; ++n) view_.set_answer_colour(n, AnswerColour::window);
     // An answer file does not say which question it answers, so whatever is in the folder now
     // was meant for an earlier one. Every number goes, not only an unbroken run from 1: files
@@ -100,11 +112,17 @@ void HostGame::answer_tick() {
     // After a bank was loaded under an open question there is no record to score against.
     if (position_ == 0 || !question_open_) return;
     // Past 255, the highest number a file can have, answer_seq wraps to 0 and reading stops.
-    while (answer_seq_ != 0 && folder_.message_exists(stem::answer, answer_seq_)) {
-        std::optional<ExchangeFolder::Answer> answer = folder_.read_answer(answer_seq_);
-        // Gone since it was seen: as if it had never been there.
-        if (!answer) break;
-        take_answer(*answer);
+    while (answer_seq_ != 0) {
+        ExchangeFolder::Found found = folder_.find_message(stem::answer, answer_seq_);
+        if (found == ExchangeFolder::Found::nothing) break;
+        // An entry that is no answer file holds a number that claims pass over: nobody's
+        // answer, passed over like one.
+        if (found == ExchangeFolder::Found::message) {
+            std::optional<ExchangeFolder::Answer> answer = folder_.read_answer(answer_seq_);
+            // Gone since it was seen: as if it had never been there.
+            if (!answer) break;
+            take_answer(*answer);
+        }
         ++answer_seq_;
     }
     if (everybody_answered()) close_open_question();
@@ -115,7 +133,7 @@ void HostGame::take_answer(const ExchangeFolder::Answer& answer) {
     int player = answer.player;
     // One answer per registered player and question. A repeat, or a number nobody registered
     // under, is passed over: it earns nothing and does not bring the closing nearer.
-    if (player < 1 || player >= next_player_ || answered_[player]) return;
+    if (!is_player(player) || answered_[player]) return;
     answered_[player] = true;
     ++answered_count_;
     // The bonus belongs to answer file 1, whoever sent it: when that file is passed over,
@@ -127,7 +145,11 @@ void HostGame::take_answer(const ExchangeFolder::Answer& answer) {
 }
 
 bool HostGame::everybody_answered() const {
-    return answered_count_ + 1 >= next_player_;
+    return answered_count_ + vacant_count_ + 1 >= next_player_;
+}
+
+bool HostGame::is_player(int number) const {
+    return number >= 1 && number < next_player_ && !vacant_[number];
 }
 
 void HostGame::close_question() {
@@ -139,6 +161,7 @@ void HostGame::close_question() {
 void HostGame::close_open_question() {
     view_.set_answer_timer(false);
     for (int player = 1; player < next_player_; ++player) {
+        if (!is_player(player)) continue;
         // Closed by hand before this player answered: nothing earned for the question.
         if (!answered_[player]) question_score_[player] = 0;
         view_.set_cell(1, player, decimal(question_score_[player]));

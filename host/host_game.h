@@ -42,6 +42,7 @@ class HostGame {
     void publish(const vopros& record);
     void take_answer(const ExchangeFolder::Answer& answer);
     bool everybody_answered() const;
+    bool is_player(int number) const;
     void close_open_question();
     void stop_after_last_question();
     int answers_read() const;
@@ -63,4 +64,9 @@ class HostGame {
     // Which registered players have an answer scored for the open question, and how many.
     std::array<bool, max_players + 1> answered_{};
     uint8_t answered_count_ = 0;
+    // Numbers of this registration under which an entry that is no message file stands (a
+    // folder, a link ...). No player can claim them, so they are nobody's: nobody answers for
+    // them and the closing does not wait for them.
+    std::array<bool, max_players + 1> vacant_{};
+    uint8_t vacant_count_ = 0;
 };

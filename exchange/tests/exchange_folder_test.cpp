@@ -171,6 +171,36 @@ TEST_F(ExchangeFolderTest, DeleteRangeDeletesOneToCount) {
     EXPECT_EQ(entries(), std::set<std::string>{"start5"});
 }
 
+TEST_F(ExchangeFolderTest, FindMessageTellsEntriesThatAreNoMessagesFromFreeNumbers) {
+    dir.write("otvet1", "1\r\n2\r\n");
+    mkdir((dir / "otvet2").c_str(), 0777);
+    symlink((dir / "otvet1").c_str(), (dir / "otvet3").c_str());
+    mkfifo((dir / "otvet4").c_str(), 0666);
+    using Found = ExchangeFolder::Found;
+    EXPECT_EQ(folder.find_message(stem::answer, 1), Found::message);
+    EXPECT_EQ(folder.find_message(stem::answer, 2), Found::no_message);
+    EXPECT_EQ(folder.find_message(stem::answer, 3), Found::no_message);
+    EXPECT_EQ(folder.find_message(stem::answer, 4), Found::no_message);
+    EXPECT_EQ(folder.find_message(stem::answer, 5), Found::nothing);
+}
+
+TEST_F(ExchangeFolderTest, OnlyTheFirst64KiBOfAMessageFileAreRead) {
+    const size_t limit = TextLineFile::message_limit;
+    dir.write("start1", std::string(limit * 3, 'x') + "\r\n");
+    EXPECT_EQ(folder.read_registration(1), std::string(limit, 'x'));
+    const std::string question(1000, 'q');
+    dir.write("vopros", question + "\r\na\r\nb\r\nc\r\nd\r\n" + std::string(limit * 2, 'z'));
+    auto texts = folder.read_question();
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_EQ(texts->question, question);
+    EXPECT_EQ(texts->answers[3], "d");
+    // The quiz master's own files are read whole.
+    dir.write("bank", std::string(limit * 2, 'y'));
+    file.open_read(dir / "bank");
+    EXPECT_EQ(file.read_line().size(), limit * 2);
+    file.close();
+}
+
 // Many players claiming at the same moment, while the host reads in sequence: every player
 // gets its own number, the numbers run 1..N without a gap, and the reader never sees a file
 // that is empty or half-written.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <vector>
 
 #include "game_rig.h"
@@ -359,6 +360,46 @@ TEST_F(HostGameTest, CancellingTheFileDialogChangesNothing) {
     EXPECT_EQ(view.log, std::vector<std::string>{"ask_bank_file"});
     EXPECT_EQ(game.position(), 1);
     EXPECT_EQ(game.next_player(), 4);
+}
+
+// Anybody can put an entry under a message file's name that is no file: a folder, a link, a
+// FIFO. Claims pass over its number, so the host must too, or the game would stop there.
+TEST(EntriesThatAreNoMessages, AreNobodysNumberInRegistrationAndAnswers) {
+    struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } kinds[] = {
+        {"a folder", [](const std::string& path) { mkdir(path.c_str(), 0777); }},
+        {"a link", [](const std::string& path) { symlink("/etc/hostname", path.c_str()); }},
+        {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0666); }},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        GameRig rig;
+        rig.load_bank(three_questions);
+        kind.make(rig.dir / "start2");
+        rig.registration(1, ru("Анна"));
+        rig.registration(3, ru("Борис"));
+        rig.game.registration_tick();
+        EXPECT_EQ(rig.game.next_player(), 4);
+        EXPECT_EQ(rig.view.cell(0, 3), ru("Борис"));
+        rig.game.finish_registration();
+
+        kind.make(rig.dir / "otvet1");
+        rig.game.ask_next_question();
+        EXPECT_FALSE(rig.view.was_set(1, 2)) << "number 2 is nobody's row";
+        rig.answer(2, 3, 1);
+        rig.game.answer_tick();
+        EXPECT_TRUE(rig.view.answer_timer) << "Анна has not answered yet";
+        rig.answer(3, 1, 1);
+        rig.game.answer_tick();
+        EXPECT_FALSE(rig.view.answer_timer) << "both players answered: the question closes";
+        // The bonus belongs to answer file 1, which nobody sent.
+        EXPECT_EQ(rig.game.question_score(1), 10);
+        EXPECT_EQ(rig.game.question_score(3), 10);
+        EXPECT_FALSE(rig.view.was_set(1, 2));
+        EXPECT_TRUE(rig.exists("otvet1")) << "only files are deleted";
+    }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "host_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -100,6 +102,8 @@ void HostWindow::create_controls() {
     header->setHighlightSections(false);
     header->setSectionsClickable(false);
     header->setFixedHeight(row_height);
+    // The header row is drawn in the grid's own font, as every other row.
+    header->setFont(StringGrid1->font());
     for (int column = 0; column < 3; ++column) {
         StringGrid1->setColumnWidth(column, column_widths[column]);
         StringGrid1->setHorizontalHeaderItem(column, new QTableWidgetItem);
@@ -295,6 +299,14 @@ void HostWindow::commit_data(QSessionManager& manager) {
     close();
 }
 
+bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && !OpenDialog1->isVisible()) {
+        QMetaObject::invokeMethod(qobject_cast<QWidget*>(watched), &QWidget::hide,
+                                  Qt::QueuedConnection);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void HostWindow::keyPressEvent(QKeyEvent* event) {
     // Only keys that the focused control left alone arrive here: the scoreboard's, and the
     // window's own when no control has the focus.
@@ -372,7 +384,14 @@ void HostWindow::set_answer_timer(bool on) {
 std::optional<std::string> HostWindow::ask_bank_file() {
     // The dialog opens on the file chosen last.
     if (!last_bank_path_.isEmpty()) OpenDialog1->selectFile(last_bank_path_);
-    if (OpenDialog1->exec() != QDialog::Accepted) return std::nullopt;
+    const int answer = OpenDialog1->exec();
+    // The file name's completion list may pop up again once the dialog has closed, when the
+    // folder listing it waited for arrives late; it would then hold the keyboard.
+    for (QCompleter* completer : OpenDialog1->findChildren<QCompleter*>()) {
+        completer->popup()->installEventFilter(this);
+        completer->popup()->hide();
+    }
+    if (answer != QDialog::Accepted) return std::nullopt;
     const QStringList chosen = OpenDialog1->selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
     last_bank_path_ = chosen.first();

@@ -45,8 +45,6 @@ BitmapButton* make_ok_button(QWidget* form, const char* name) {
     auto* button = new BitmapButton(BitmapButton::Kind::ok, "OK", form);
     button->setObjectName(name);
     button->setFont(form_font("Tahoma", 19, false));
-    // Enter presses a button that holds the focus, as Space does.
-    button->setAutoDefault(true);
     return button;
 }
 
@@ -69,14 +67,14 @@ PlayerWindow::PlayerWindow(const std::string& executable_path, QWidget* parent)
 
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setWidgetResizable(true);
-    frame->addWidget(scroll_);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setWidgetResizable(true);
+    frame->addWidget(scroll);
     form_ = new QWidget;
     set_form_background(form_);
-    scroll_->setWidget(form_);
+    scroll->setWidget(form_);
 
     create_controls();
     set_tab_order();

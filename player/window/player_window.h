@@ -16,7 +16,6 @@ class BitmapButton;
 class MemoBox;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 class QTimer;
 
 // The one window of quizplayer. It keeps no game state: its handlers hand every event to
@@ -65,7 +64,6 @@ class PlayerWindow : public QWidget, public PlayerView {
 
     std::string executable_path_;
 
-    QScrollArea* scroll_ = nullptr;
     QWidget* form_ = nullptr;  // the client area, which scrolls
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;

@@ -15,44 +15,11 @@
 #include "focus_home.h"
 #include "form_style.h"
 #include "memo_box.h"
+#include "open_dialog.h"
 #include "screen_text.h"
 #include "timer_switch.h"
 
 namespace {
-
-QMessageBox* open_message_box() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* box = qobject_cast<QMessageBox*>(widget);
-        if (box != nullptr && box->isVisible()) return box;
-    }
-    return nullptr;
-}
-
-// Answers the next message box that opens and becomes active, from inside the box's own event
-// loop, while it is in scope. A box that `answer` leaves open (a failed check returns early) is
-// closed, so that the test goes on.
-class WhenBoxOpens {
-  public:
-    explicit WhenBoxOpens(std::function<void(QMessageBox*)> answer) : answer_(std::move(answer)) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
-        poll_.start(10);
-    }
-    bool answered() const { return answered_; }
-
-  private:
-    void look() {
-        QMessageBox* box = open_message_box();
-        if (box == nullptr || QApplication::activeWindow() != box) return;
-        poll_.stop();
-        answered_ = true;
-        answer_(box);
-        if (box->isVisible()) box->done(-1);
-    }
-
-    std::function<void(QMessageBox*)> answer_;
-    QTimer poll_;
-    bool answered_ = false;
-};
 
 QPushButton* button_with_text(QMessageBox* box, const QString& text) {
     for (QAbstractButton* button : box->buttons()) {
@@ -124,7 +91,7 @@ void WindowCommonTest::confirmation_looks_as_designed() {
     QWidget parent;
     parent.show();
     bool checked = false;
-    WhenBoxOpens answer([&](QMessageBox* box) {
+    WhenOpen<QMessageBox> answer([&](QMessageBox* box) {
         QPushButton* no = button_with_text(box, QStringLiteral("&No"));
         QVERIFY(no != nullptr);
         QCOMPARE(box->defaultButton(), no);
@@ -160,7 +127,7 @@ void WindowCommonTest::confirmation_answers() {
     QFETCH(bool, closes);
     QWidget parent;
     parent.show();
-    WhenBoxOpens answer([how](QMessageBox* box) {
+    WhenOpen<QMessageBox> answer([how](QMessageBox* box) {
         if (how == "yes") button_with_text(box, QStringLiteral("&Yes"))->click();
         if (how == "no") button_with_text(box, QStringLiteral("&No"))->click();
         if (how == "enter") QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -184,7 +151,7 @@ void WindowCommonTest::error_box_shows_the_error_while_timers_tick() {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
     int ticks_while_open = 0;
-    WhenBoxOpens answer([&](QMessageBox* box) {
+    WhenOpen<QMessageBox> answer([&](QMessageBox* box) {
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
@@ -212,7 +179,7 @@ void WindowCommonTest::guarded_handler_survives_a_program_fault() {
     QWidget parent;
     parent.show();
     QString text;
-    WhenBoxOpens answer([&](QMessageBox* box) {
+    WhenOpen<QMessageBox> answer([&](QMessageBox* box) {
         text = box->text();
         box->buttons().front()->click();
     });
@@ -247,7 +214,7 @@ void WindowCommonTest::failing_ticks_stack_error_boxes() {
     watcher.start(10);
     poll.start();
     QTRY_VERIFY_WITH_TIMEOUT(!poll.isActive(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(open_message_box() == nullptr, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(open_dialog<QMessageBox>() == nullptr, 10000);
     QVERIFY2(most_open >= 3, qPrintable(QString("at most %1 boxes open").arg(most_open)));
     QVERIFY(ticks >= 3);
 }

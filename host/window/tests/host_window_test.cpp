@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -26,6 +28,7 @@
 #include "host_layout.h"
 #include "host_window.h"
 #include "memo_box.h"
+#include "open_dialog.h"
 #include "text_line_file.h"
 
 namespace {
@@ -66,42 +69,6 @@ const QByteArray two_questions = cp1251(
     "Столица России?\r\nКиев\r\nМосква\r\nМинск\r\nРига\r\n2\r\n"
     "Сколько будет 2+2?\r\nтри\r\nпять\r\nчетыре\r\nшесть\r\n3\r\n");
 
-template <typename Dialog>
-Dialog* open_dialog() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* dialog = qobject_cast<Dialog*>(widget);
-        if (dialog != nullptr && dialog->isVisible()) return dialog;
-    }
-    return nullptr;
-}
-
-// Answers the next dialog of its kind that opens and becomes active, from inside the dialog's
-// own event loop, while it is in scope. A dialog that `answer` leaves open (a failed check
-// returns early) is closed, so that the test goes on.
-template <typename Dialog>
-class WhenOpen {
-  public:
-    explicit WhenOpen(std::function<void(Dialog*)> answer) : answer_(std::move(answer)) {
-        QObject::connect(&poll_, &QTimer::timeout, [this] { look(); });
-        poll_.start(10);
-    }
-    bool answered() const { return answered_; }
-
-  private:
-    void look() {
-        Dialog* dialog = open_dialog<Dialog>();
-        if (dialog == nullptr || QApplication::activeWindow() != dialog) return;
-        poll_.stop();
-        answered_ = true;
-        answer_(dialog);
-        if (dialog->isVisible()) static_cast<QDialog*>(dialog)->reject();
-    }
-
-    std::function<void(Dialog*)> answer_;
-    QTimer poll_;
-    bool answered_ = false;
-};
-
 // Keys as the window system delivers them: to the focused control, shortcuts first.
 void press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(window.windowHandle(), key, modifiers);
@@ -136,6 +103,8 @@ class HostWindowTest : public QObject {
     void layout_follows_the_screen_width_data();
     void layout_follows_the_screen_width();
     void created_window_matches_its_design();
+    void created_layout_follows_the_screen();
+    void controls_beyond_the_client_area_scroll_into_view();
     void a_game_through_the_window();
     void scoreboard_grows_with_the_players();
     void enter_presses_the_start_button_data();
@@ -324,6 +293,56 @@ void HostWindowTest::created_window_matches_its_design() {
 
     // The window creates nothing in its folder by itself.
     QCOMPARE(shown->folder.entries(), QStringList());
+}
+
+// The layout in Qt's device-independent pixels: at 144 pixels per inch Qt scales by 1.5, and a
+// screen 1024 pixels wide is 683 of them wide.
+void HostWindowTest::created_layout_follows_the_screen() {
+    struct Expected {
+        int screen;
+        qreal pixel_ratio;
+        int button_left, question_width, answer_width, right_left;
+    };
+    const Expected known[] = {{1024, 1.0, 499, 745, 492, 512}, {683, 1.5, 329, 404, 321, 341}};
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const Expected* expected = nullptr;
+    for (const Expected& candidate : known) {
+        if (candidate.screen == screen->geometry().width()) expected = &candidate;
+    }
+    if (expected == nullptr) QSKIP("a test screen of another width");
+    QCOMPARE(screen->devicePixelRatio(), expected->pixel_ratio);
+
+    std::unique_ptr<Shown> shown = show_window();
+    QVERIFY(shown);
+    QCOMPARE(shown->child<QWidget>("BitBtn1")->geometry(),
+             QRect(expected->button_left, 70, 274, 35));
+    QCOMPARE(shown->child<QWidget>("MemoV")->geometry(),
+             QRect(264, 128, expected->question_width, 137));
+    QCOMPARE(shown->child<QWidget>("Memo4")->geometry(),
+             QRect(expected->right_left, 434, expected->answer_width, 120));
+    // Fonts keep their design heights in the same pixels, so text grows with the controls.
+    QCOMPARE(shown->child<QWidget>("MemoV")->font().pixelSize(), 29);
+    QCOMPARE(shown->child<QWidget>("Label1")->font().pixelSize(), 48);
+}
+
+void HostWindowTest::controls_beyond_the_client_area_scroll_into_view() {
+    std::unique_ptr<Shown> shown = show_window();
+    QVERIFY(shown);
+    HostWindow& window = *shown->window;
+    auto* scroll = window.findChild<QScrollArea*>();
+    QVERIFY(scroll != nullptr);
+    // Maximized on the test screen, everything fits.
+    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+    QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    window.showNormal();
+    window.resize(600, 400);
+    // The lower answer boxes end at 554 and the right ones beyond 600: both bars appear, and
+    // nothing moves or stretches.
+    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QVERIFY(scroll->horizontalScrollBar()->isVisible());
+    QCOMPARE(shown->child<QWidget>("Memo4")->geometry(), QRect(512, 434, 492, 120));
+    scroll->ensureWidgetVisible(shown->child<QWidget>("Memo4"));
+    QVERIFY(scroll->verticalScrollBar()->value() > 0);
 }
 
 void HostWindowTest::a_game_through_the_window() {

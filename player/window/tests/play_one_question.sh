@@ -24,6 +24,7 @@ done
 work=$(mktemp -d /tmp/krugozorka_play-XXXXXX)
 game=$work/game
 mkdir -p "$game" "$shots"
+rm -f "$shots"/*.png
 started=()
 
 finish() {
@@ -60,6 +61,14 @@ gone() { [[ ! -e $game/$1 ]]; }
 running() { kill -0 "$1" 2>/dev/null; }
 ended() { ! kill -0 "$1" 2>/dev/null; }
 
+# end_of PID NAME: the program has ended, and ended cleanly.
+end_of() {
+    wait_until "$2 to end" ended "$1"
+    local status=0
+    wait "$1" || status=$?
+    [[ $status -eq 0 ]] || fail "$2 ended with status $status"
+}
+
 # expect_bytes FILE TEXT: the file holds TEXT, given here in UTF-8, as Windows-1251 bytes.
 expect_bytes() {
     local expected=$work/expected
@@ -85,19 +94,22 @@ export DISPLAY=:$(head -n1 "$work/display")
 unset QT_QPA_PLATFORM
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 started+=($!)
-wait_until "the window manager" xprop -root _NET_SUPPORTING_WM_CHECK
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until "the window manager" wm_running
 setxkbmap -layout us,ru
 
-# The window of a program: its one shown window, once it is there.
+# The shown windows of a program: its main window, and its dialogs and popups while they are
+# open.
+windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
+
 window_of() {
-    local pid=$1
     local id
     for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1) || true
+        id=$(windows_of "$1" | head -n1)
         [[ -n $id ]] && echo "$id" && return 0
         sleep 0.1
     done
-    fail "program $pid shows no window"
+    fail "program $1 shows no window"
 }
 
 # Another shown window of the same program: a dialog.
@@ -105,16 +117,19 @@ dialog_of() {
     local pid=$1 main=$2
     local id
     for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$main" | head -n1) || true
+        id=$(windows_of "$pid" | grep -vx "$main" | head -n1) || true
         [[ -n $id ]] && echo "$id" && return 0
         sleep 0.1
     done
     fail "program $pid opens no dialog"
 }
 
+only_main_window() { [[ $(windows_of "$1" | wc -l) -eq 1 ]]; }
+
 activate() { xdotool windowactivate --sync "$1"; }
 keys() { xdotool key --clearmodifiers --delay 50 "$@"; }
-# Positions are those of the controls inside the window's client area, for a screen 1024 wide.
+# Positions are those of the controls inside the player window's client area, which has no
+# menu, for a screen 1024 wide.
 click() {
     activate "$1"
     xdotool mousemove --window "$1" "$2" "$3" click 1
@@ -137,8 +152,11 @@ keys F3
 bank_dialog=$(dialog_of "$host" "$host_window")
 activate "$bank_dialog"
 xdotool type --delay 20 "$work/bank.txt"
+# The file name completer may have opened its list over the dialog; Esc closes the list alone.
+sleep 0.5
+[[ $(windows_of "$host" | wc -l) -gt 2 ]] && keys Escape
 keys Return
-wait_until "the file dialog to close" bash -c "! xdotool search --onlyvisible --pid $host | grep -vxq $host_window"
+wait_until "the file dialog to close" only_main_window "$host"
 expect_folder "quizhost quizplayer "
 
 # Two players register: Tab from the register button to the name field, the name, Enter.
@@ -171,13 +189,18 @@ shot player_registered
 # until registration is finished.
 sleep 2
 expect_folder "quizhost quizplayer start1 start2 "
-click "$host_window" 120 285 # "Завершить регистрацию", left 8, top 273, 225 x 25
+# The quiz master works the host by keyboard, which does not depend on the height of its menu
+# bar: a click into the scoreboard, Tab past the question and the four answer boxes to
+# "Завершить регистрацию", Space.
+click "$host_window" 60 80
+keys Tab Tab Tab Tab Tab Tab space
 wait_until "the registration files to go" gone start1
 wait_until "start2 to go" gone start2
 shot host_registered
 
-# The first question: "Начать", left half(1024 - 249 - 274) + 249 = 499, top 70, 274 x 35.
-click "$host_window" 636 87
+# The finish button hid itself with the focus on it, which leaves the focus on the window:
+# Enter presses the default button "Начать", which asks the first question.
+keys Return
 wait_until "the question file" exists vopros
 expect_bytes vopros 'Столица Франции?\r\nЛондон\r\nПариж\r\nРим\r\nБерлин\r\n'
 
@@ -221,14 +244,14 @@ keys alt+F4
 confirmation=$(dialog_of "$player1" "$player1_window")
 activate "$confirmation"
 keys alt+y
-wait_until "the first player to end" ended "$player1"
+end_of "$player1" "the first player"
 
 activate "$player2_window"
 keys alt+F4
 confirmation=$(dialog_of "$player2" "$player2_window")
 activate "$confirmation"
 keys alt+y
-wait_until "the second player to end" ended "$player2"
+end_of "$player2" "the second player"
 # Players delete nothing when they end.
 expect_folder "quizhost quizplayer vopros "
 
@@ -238,6 +261,6 @@ keys alt+F4
 confirmation=$(dialog_of "$host" "$host_window")
 activate "$confirmation"
 keys alt+y
-wait_until "the host to end" ended "$host"
+end_of "$host" "the host"
 expect_folder "quizhost quizplayer "
 echo "PASSED: one question played; screenshots in $shots"

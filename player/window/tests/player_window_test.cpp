@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -184,6 +183,11 @@ void PlayerWindowTest::init() {
 }
 
 void PlayerWindowTest::cleanup() {
+    // An error box still to open after a failed test would block the next test.
+    BoxWatch closer([](const QList<QMessageBox*>& open) {
+        for (QMessageBox* box : open) box->done(0);
+    });
+    QCoreApplication::sendPostedEvents();
     // Destroying the window asks nothing; only a close request does.
     window_.reset();
     folder_.reset();
@@ -344,6 +348,8 @@ void PlayerWindowTest::creates_the_controls() {
 void PlayerWindowTest::creates_the_window() {
     QCOMPARE(window_->windowTitle(), QString("Кругозорка"));
     QVERIFY(window_->isMaximized());
+    // Restored from maximized, the window takes its design bounds.
+    QCOMPARE(window_->normalGeometry(), QRect(91, 50, 840, 556));
     QCOMPARE(window_->font().family(), QString("Tahoma"));
     QCOMPARE(window_->font().pixelSize(), 11);
 
@@ -752,7 +758,7 @@ void PlayerWindowTest::shows_a_failed_registration() {
     BoxWatch watch([](const QList<QMessageBox*>& open) { press_button(*open.first(), "OK"); });
     press(Qt::Key_Return);
 
-    QCOMPARE(watch.seen().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(watch.seen().size(), 1, tick_wait_ms);
     QCOMPARE(watch.seen().first().title, QString("Кругозорка"));
     QCOMPARE(watch.seen().first().text, QString("Invalid filename."));
     QCOMPARE(watch.seen().first().icon, QMessageBox::Critical);
