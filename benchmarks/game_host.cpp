@@ -81,18 +81,23 @@ std::string slurp(const std::string& path) {
     return bytes.str();
 }
 
-// Notes the moment of publication: asking a question hides the start button first thing after
-// the question file has replaced the previous one, and hides it at no other time.
+// Brackets the moment of publication: the host shows the last answer text just before the
+// question file replaces the previous one, and hides the start button first thing after.
 class PublicationClock : public NullHostView {
   public:
     using NullHostView::NullHostView;
-    void set_start_visible(bool visible) override {
-        if (!visible) published_ = now_ns();
+    void set_answer_text(int n, const Text&) override {
+        if (n == 4) before_ = now_ns();
     }
-    long long published() const { return published_; }
+    void set_start_visible(bool visible) override {
+        if (!visible) after_ = now_ns();
+    }
+    long long before() const { return before_; }
+    long long after() const { return after_; }
 
   private:
-    long long published_ = 0;
+    long long before_ = 0;
+    long long after_ = 0;
 };
 
 }  // namespace
@@ -150,14 +155,16 @@ int main(int argc, char** argv) {
     const int registered = game.next_player() - 1;
     game.finish_registration();
 
-    std::vector<long long> published, closed, tick_cpu;
+    std::vector<long long> published, publication_spans, closed, tick_cpu;
     for (int q = 1; q <= questions && registered == players; ++q) {
         // The quiz master presses the button a moment after the previous closing.
         std::this_thread::sleep_for(
             std::chrono::milliseconds(std::uniform_int_distribution<int>(300, 900)(random)));
         const long long pressed = now_ns();
         tick([&] { game.ask_next_question(); });
-        published.push_back(view.published() > pressed ? view.published() : 0);
+        const bool asked = view.before() > pressed && view.after() > view.before();
+        published.push_back(asked ? view.before() : 0);
+        publication_spans.push_back(asked ? view.after() - view.before() : 0);
         const Clock::time_point deadline = Clock::now() + 30s;
         next = Clock::now() + 500ms;
         while (view.answer_timer_on() && Clock::now() < deadline) {
@@ -187,6 +194,9 @@ int main(int argc, char** argv) {
     std::cout << "{\"players\": " << players << ", \"registered\": " << registered
               << ", \"questions\": " << questions << ",\n \"published\": [";
     for (size_t i = 0; i < published.size(); ++i) std::cout << (i ? ", " : "") << published[i];
+    std::cout << "],\n \"publication_spans\": [";
+    for (size_t i = 0; i < publication_spans.size(); ++i)
+        std::cout << (i ? ", " : "") << publication_spans[i];
     std::cout << "],\n \"closed\": [";
     for (size_t i = 0; i < closed.size(); ++i) std::cout << (i ? ", " : "") << closed[i];
     std::cout << "],\n \"answer_tick_cpu_ns\": [";

@@ -236,6 +236,7 @@ def measure_game(build, players, questions):
         "to_close": to_close,
         "publish_to_close": publish_to_close,
         "tick_cpu": game["answer_tick_cpu_ns"],
+        "publication_spans": game["publication_spans"],
         "errors": errors,
     }
 
@@ -269,11 +270,11 @@ class Display:
 class Program:
     """One program started from a game folder of its own, as a classroom starts it."""
 
-    def __init__(self, label, built, display):
+    def __init__(self, label, built, display, place):
         self.label = label
-        # The game folder sits in a parent of its own, so that what other programs do in
-        # /tmp reaches no figure.
-        self.parent = tempfile.mkdtemp(prefix="kz-bench-gui-")
+        # The game folder sits in a parent of its own, away from /tmp, so that what other
+        # programs do there reaches no figure.
+        self.parent = tempfile.mkdtemp(prefix="gui-", dir=place)
         self.folder = os.path.join(self.parent, "game")
         os.mkdir(self.folder)
         self.path = os.path.join(self.folder, os.path.basename(built))
@@ -431,7 +432,7 @@ def measure_programs(build, idle_seconds, starts):
     missing = [label for label, path in built.items() if not path]
     built = {label: path for label, path in built.items() if path}
     display = Display()
-    programs = [Program(label, path, display) for label, path in built.items()]
+    programs = [Program(label, path, display, build) for label, path in built.items()]
     results = {"missing": missing, "display": display.name, "programs": {}}
     try:
         log("timing start-ups under Xvfb")
@@ -582,12 +583,14 @@ def write_report(path, facts, cases, game, gui, command):
             "starts %d `kz_game_player` processes: the player logic with its question timer "
             "(500 ms) and change timer (1000 ms) started at registration, each at a moment of "
             "its own, and a player who sends the moment sending is offered. Times come from "
-            "the steady clock that all processes share; a question counts as published when "
-            "the host hides its start button, the first thing it does once the question file "
-            "has replaced the previous one. %d questions were asked, %d of them "
+            "the steady clock that all processes share. A question counts as published at "
+            "the host's last step before the question file replaces the previous one (it "
+            "shows the fourth answer); its next step comes at most %.2f ms later, so the "
+            "publication lies within that span. %d questions were asked, %d of them "
             "with every player's time complete; %d I/O errors were shown by players (a read "
             "that met the host's writing, retried at the next tick)." % (
-                game["players"], game["questions"], game["complete"], game["errors"]))
+                max(game["publication_spans"] or [0]) / 1e6, game["players"],
+                game["questions"], game["complete"], game["errors"]))
         add("")
         add("| interval | min / median / p90 / max (ms) | bound |")
         add("|---|---:|---|")
@@ -615,7 +618,8 @@ def write_report(path, facts, cases, game, gui, command):
         add("Not measured in this run: %s." % gui.get("missing", "no display"))
     else:
         bare = gui["programs"]["bare Qt window"]
-        add("Each program is copied into a game folder of its own and started on one Xvfb "
+        add("Each program is copied into a game folder of its own (in the build folder, away "
+            "from /tmp, where other programs come and go) and started on one Xvfb "
             "display (1280×1024, no window manager), beside `kz_bare_window`: a Qt window that "
             "does nothing, started the way both programs start. CPU time is the scheduler's "
             "count for every thread of the process (`/proc/PID/task/*/schedstat`); memory is "
