@@ -345,13 +345,19 @@ def churn(programs, seconds, period):
         time.sleep(period)
 
 
-def trace_program(program, seconds):
-    """Every system call of the running program, all its threads, over `seconds`: calls per
-    second by name, and the message files it touched."""
-    with tempfile.NamedTemporaryFile(suffix=".strace") as trace:
+def trace_programs(programs, seconds, action):
+    """Every system call of the running programs, all their threads, while `action` runs for
+    `seconds`: per program, calls per second by name and the message files touched."""
+    traces = []
+    for program in programs:
+        trace = tempfile.NamedTemporaryFile(suffix=".strace")
         tracer = subprocess.Popen(["strace", "-f", "-qq", "-o", trace.name, "-p",
                                    str(program.process.pid)], stderr=subprocess.DEVNULL)
-        time.sleep(seconds)
+        traces.append((program, trace, tracer))
+    time.sleep(0.5)  # strace attaches
+    action(seconds)
+    results = {}
+    for program, trace, tracer in traces:
         tracer.send_signal(2)
         tracer.wait()
         counts = collections.Counter()
@@ -364,8 +370,11 @@ def trace_program(program, seconds):
             name = re.search(r'"%s([a-z]+[0-9]*)"' % re.escape(program.folder + "/"), line)
             if name:
                 touched["%s %s" % (match.group(1), name.group(1))] += 1
-    return {"per_second": {call: n / seconds for call, n in counts.items()},
+        trace.close()
+        results[program.label] = {
+            "per_second": {call: n / seconds for call, n in counts.items()},
             "files_per_second": {what: n / seconds for what, n in touched.items()}}
+    return results
 
 
 def time_start(program, first_frame):
@@ -466,9 +475,9 @@ def measure_programs(build, idle_seconds, starts):
             entry["cpu_ns"] = program.cpu_ns() - before[program.label]
             entry["elapsed_ns"] = elapsed
             entry.update(program.memory_kib())
-        log("tracing the system calls of each idle program")
-        for program in programs:
-            results["programs"][program.label]["trace"] = trace_program(program, TRACE_SECONDS)
+        log("tracing the system calls of the idle programs")
+        for label, trace in trace_programs(programs, TRACE_SECONDS, time.sleep).items():
+            results["programs"][label]["trace"] = trace
         log("the same, while files come and go in the game folders")
         before = {p.label: p.cpu_ns() for p in programs}
         started = time.monotonic_ns()
@@ -478,6 +487,11 @@ def measure_programs(build, idle_seconds, starts):
             entry = results["programs"][program.label]
             entry["churn_cpu_ns"] = program.cpu_ns() - before[program.label]
             entry["churn_elapsed_ns"] = elapsed
+        log("tracing them while files come and go")
+        traces = trace_programs(programs, TRACE_SECONDS,
+                                lambda seconds: churn(programs, seconds, CHURN_PERIOD))
+        for label, trace in traces.items():
+            results["programs"][label]["churn_trace"] = trace
     finally:
         for program in programs:
             program.remove()
@@ -589,7 +603,7 @@ def write_report(path, facts, cases, game, gui, command):
             "publication lies within that span. %d questions were asked, %d of them "
             "with every player's time complete; %d I/O errors were shown by players (a read "
             "that met the host's writing, retried at the next tick)." % (
-                max(game["publication_spans"] or [0]) / 1e6, game["players"],
+                game["players"], max(game["publication_spans"] or [0]) / 1e6,
                 game["questions"], game["complete"], game["errors"]))
         add("")
         add("| interval | min / median / p90 / max (ms) | bound |")
@@ -662,22 +676,23 @@ def write_report(path, facts, cases, game, gui, command):
         add("")
         add("### System calls of the idle programs")
         add("")
-        add("Traced with `strace -f -p` for %d s right after the idle time (the trace itself "
-            "slows the programs, so it is kept out of the CPU figures), per second, all "
-            "threads:" % TRACE_SECONDS)
+        add("Traced with `strace -f -p` for %d s after the idle time, with the folder quiet "
+            "and again while it changes as above (the trace itself slows the programs, so it "
+            "is kept out of the CPU figures); per second, all threads:" % TRACE_SECONDS)
         add("")
-        add("| program | calls per second | by name | message files, per second |")
-        add("|---|---:|---|---|")
-        for label, entry in gui["programs"].items():
-            if "trace" not in entry:
-                continue
-            per_second = entry["trace"]["per_second"]
-            files = entry["trace"]["files_per_second"]
-            add("| %s | %.1f | %s | %s |" % (
-                label, sum(per_second.values()),
-                ", ".join("%s %.1f" % item for item in
-                          sorted(per_second.items(), key=lambda i: -i[1])) or "none",
-                ", ".join("%s %.1f" % item for item in sorted(files.items())) or "none"))
+        add("| program | folder | calls per second | by name | message files, per second |")
+        add("|---|---|---:|---|---|")
+        for key, folder in (("trace", "quiet"), ("churn_trace", "changing")):
+            for label, entry in gui["programs"].items():
+                if key not in entry:
+                    continue
+                per_second = entry[key]["per_second"]
+                files = entry[key]["files_per_second"]
+                add("| %s | %s | %.1f | %s | %s |" % (
+                    label, folder, sum(per_second.values()),
+                    ", ".join("%s %.1f" % item for item in
+                              sorted(per_second.items(), key=lambda i: -i[1])) or "none",
+                    ", ".join("%s %.1f" % item for item in sorted(files.items())) or "none"))
         add("")
         add("### Start-up to the first frame")
         add("")
@@ -788,18 +803,21 @@ def notes(by_name, game):
 
 def program_notes(gui):
     out = []
-    for label, entry in gui.get("programs", {}).items():
-        per_second = entry.get("trace", {}).get("per_second", {})
+    entry = gui.get("programs", {}).get("quizhost", {})
+    for key, when in (("trace", "while idle"), ("churn_trace", "while files come and go in "
+                                                "its game folder")):
+        per_second = entry.get(key, {}).get("per_second", {})
         file_work = per_second.get("access", 0) + per_second.get("statx", 0)
-        if label == "quizhost" and file_work > 10:
+        if file_work > 10:
             out.append(
-                "- quizhost makes %.0f `access` and `statx` calls a second while idle, calls "
-                "that the game's own code makes nowhere: they come from the open-file dialog, "
-                "which is kept, hidden, after its first use, and whose file-system model goes "
-                "on watching the folders it showed (the game folder and its parents) and reads "
-                "every entry of them again whenever one of them changes. That is also why its "
-                "CPU time grows when files come and go in the game folder, as they do all "
-                "game long." % file_work)
+                "- quizhost makes %.0f `access` and `statx` calls a second %s, calls that the "
+                "game's own code makes nowhere: they come from the open-file dialog, which is "
+                "kept, hidden, after its first use, and whose file-system model goes on "
+                "watching the folders it showed (the game folder and its parents) and reads "
+                "every entry of them again whenever one of them changes. This is where its "
+                "CPU time goes when the folder changes, as it does all game long." % (
+                    file_work, when))
+            break
     return out
 
 
