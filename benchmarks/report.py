@@ -594,7 +594,9 @@ def write_report(path, facts, cases, game, gui, command):
         add("Not measured in this run: %s." % game["error"])
     else:
         add("`kz_game_host` runs the host logic with its two timers ticking every 500 ms, and "
-            "starts %d `kz_game_player` processes: the player logic with its question timer "
+            "starts %d `kz_game_player` processes (a headless player of its own, since the "
+            "headless player in tools/ tells when it sends but not when it shows a "
+            "question): the player logic with its question timer "
             "(500 ms) and change timer (1000 ms) started at registration, each at a moment of "
             "its own, and a player who sends the moment sending is offered. Times come from "
             "the steady clock that all processes share. A question counts as published at "
@@ -709,6 +711,12 @@ def write_report(path, facts, cases, game, gui, command):
                                                     statistics.median(entry["mapped"]) / 1e6,
                                                     drawn / 1e6, ratio(drawn, bare_drawn)))
         add("")
+        slow = [label for label, entry in gui["programs"].items()
+                if statistics.median(entry["drawn"]) > 1.5 * bare_drawn]
+        if slow:
+            add("Where the start-up time of %s beyond the bare window's goes has not been "
+                "measured here." % " and ".join(slow))
+            add("")
         for label in gui.get("missing", []):
             add("Not measured: %s, which this build does not have yet." % label)
         add("")
