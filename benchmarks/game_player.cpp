@@ -1,0 +1,96 @@
+// One player of the whole-game figures: the player logic over the exchange folder, its two
+// timers ticking as the window's would (500 ms and 1000 ms from registration), and a player who
+// sends as soon as sending is offered. It prints, with the time of the steady clock (the same
+// clock in every process of the machine) in nanoseconds:
+//   shown <time> <question text>   when a question tick put a new question on screen
+//   sent <time> <answer file>      when an answer file was published
+//   kz_game_player FOLDER NAME QUESTIONS START_DELAY_MS
+// It ends after QUESTIONS sends, or after five minutes whatever happened.
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "code_page.h"
+#include "exchange_folder.h"
+#include "null_views.h"
+#include "player_client.h"
+#include "text_line_file.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+long long now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+// Runs one handler as the window would: an I/O error ends it and is shown, and play goes on.
+template <typename Handler>
+bool handled(Handler handler) {
+    try {
+        handler();
+        return true;
+    } catch (const IoError& error) {
+        std::cerr << "error\t" << utf8_from_cp1251(error_box_text(error)) << std::endl;
+        return false;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::cerr << "usage: kz_game_player FOLDER NAME QUESTIONS START_DELAY_MS\n";
+        return 2;
+    }
+    std::string folder_path = argv[1];
+    if (folder_path.back() != '/') folder_path += '/';
+    const int questions = std::atoi(argv[3]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[4])));
+
+    TextLineFile file;
+    ExchangeFolder folder(file, folder_path + "quizplayer");
+    NullPlayerView view(cp1251_from_utf8(argv[2]));
+    PlayerClient client(view, folder);
+    const Clock::time_point deadline = Clock::now() + 5min;
+    while (!handled([&] { client.register_player(); })) {
+        if (Clock::now() > deadline) return 1;
+        std::this_thread::sleep_for(500ms);
+    }
+
+    Clock::time_point next_question_tick = Clock::now() + 500ms;
+    Clock::time_point next_change_tick = Clock::now() + 1000ms;
+    int sent = 0;
+    while (sent < questions && Clock::now() < deadline) {
+        std::this_thread::sleep_until(std::min(next_question_tick, next_change_tick));
+        const Clock::time_point now = Clock::now();
+        if (now >= next_question_tick) {
+            const Text before = view.question_text();
+            handled([&] { client.question_tick(); });
+            if (view.question_text() != before)
+                std::cout << "shown\t" << now_ns() << '\t' << utf8_from_cp1251(view.question_text())
+                          << '\n';
+            // A late tick is not made up for, as with a window's timer.
+            next_question_tick += 500ms;
+            if (next_question_tick <= now) next_question_tick = now + 500ms;
+        }
+        if (now >= next_change_tick) {
+            handled([&] { client.change_tick(); });
+            next_change_tick += 1000ms;
+            if (next_change_tick <= now) next_change_tick = now + 1000ms;
+        }
+        if (view.send_enabled()) {
+            client.choose_answer(sent % 4 + 1);
+            if (handled([&] { client.send_answer(); })) {
+                ++sent;
+                std::cout << "sent\t" << now_ns() << '\t' << int{client.last_answer_file()}
+                          << std::endl;
+            }
+        }
+    }
+    return sent == questions ? 0 : 1;
+}
