@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCompleter>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -153,15 +152,6 @@ void HostWindow::create_controls() {
     QWidget::setTabOrder(Memo4, BitBtn1);
     QWidget::setTabOrder(BitBtn1, BitBtn2);
 
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    // Qt's own dialog: a platform dialog would run outside the event loop that keeps the
-    // timers ticking.
-    OpenDialog1->setOption(QFileDialog::DontUseNativeDialog);
-    // The chosen file need not exist; loading it then reports that it was not found.
-    OpenDialog1->setFileMode(QFileDialog::AnyFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(timer_interval_ms);
@@ -299,14 +289,6 @@ void HostWindow::commit_data(QSessionManager& manager) {
     close();
 }
 
-bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && !OpenDialog1->isVisible()) {
-        QMetaObject::invokeMethod(qobject_cast<QWidget*>(watched), &QWidget::hide,
-                                  Qt::QueuedConnection);
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void HostWindow::keyPressEvent(QKeyEvent* event) {
     // Only keys that the focused control left alone arrive here: the scoreboard's, and the
     // window's own when no control has the focus.
@@ -382,17 +364,20 @@ void HostWindow::set_answer_timer(bool on) {
 }
 
 std::optional<std::string> HostWindow::ask_bank_file() {
+    // Made afresh for each choice: a file dialog that outlived its use would go on watching the
+    // folders it showed, re-reading them whenever a player's file comes or goes.
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    // Qt's own dialog: a platform dialog would run outside the event loop that keeps the
+    // timers ticking.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The chosen file need not exist; loading it then reports that it was not found.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The dialog opens on the file chosen last.
-    if (!last_bank_path_.isEmpty()) OpenDialog1->selectFile(last_bank_path_);
-    const int answer = OpenDialog1->exec();
-    // The file name's completion list may pop up again once the dialog has closed, when the
-    // folder listing it waited for arrives late; it would then hold the keyboard.
-    for (QCompleter* completer : OpenDialog1->findChildren<QCompleter*>()) {
-        completer->popup()->installEventFilter(this);
-        completer->popup()->hide();
-    }
-    if (answer != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = OpenDialog1->selectedFiles();
+    if (!last_bank_path_.isEmpty()) dialog.selectFile(last_bank_path_);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
     last_bank_path_ = chosen.first();
     return QFile::encodeName(last_bank_path_).toStdString();

@@ -18,7 +18,6 @@
 class BitmapButton;
 class MemoBox;
 class QAction;
-class QFileDialog;
 class QLabel;
 class QScrollArea;
 class QSessionManager;
@@ -61,7 +60,6 @@ class HostWindow : public QMainWindow, public HostView {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
@@ -89,7 +87,6 @@ class HostWindow : public QMainWindow, public HostView {
     BitmapButton* BitBtn2 = nullptr;
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;
-    QFileDialog* OpenDialog1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QString last_bank_path_;

@@ -286,10 +286,23 @@ void HostWindowTest::created_window_matches_its_design() {
     QCOMPARE(close_command->text(), QStringLiteral("Закрыть вопрос"));
     QCOMPARE(close_command->shortcut(), QKeySequence(Qt::Key_F4));
     QVERIFY(!close_command->isEnabled());
-    auto* dialog = shown->child<QFileDialog>("OpenDialog1");
-    QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
-    QCOMPARE(dialog->fileMode(), QFileDialog::AnyFile);
-    QCOMPARE(dialog->nameFilters(), QStringList(QStringLiteral("All Files (*)")));
+    // F3 opens the open-file dialog: Qt's own, so that the timers go on ticking, with no
+    // filter, taking a file that does not exist.
+    bool dialog_as_designed = false;
+    {
+        WhenOpen<QFileDialog> look([&](QFileDialog* dialog) {
+            dialog_as_designed =
+                dialog->objectName() == QStringLiteral("OpenDialog1") &&
+                dialog->testOption(QFileDialog::DontUseNativeDialog) &&
+                dialog->fileMode() == QFileDialog::AnyFile &&
+                dialog->nameFilters() == QStringList(QStringLiteral("All Files (*)"));
+            dialog->reject();
+        });
+        press(*shown->window, Qt::Key_F3);
+        QVERIFY(look.answered());
+    }
+    QVERIFY(dialog_as_designed);
+    QVERIFY(reactivate(*shown->window));
 
     // The window creates nothing in its folder by itself.
     QCOMPARE(shown->folder.entries(), QStringList());
