@@ -66,8 +66,9 @@ void ExchangeFolder::write_question(const QuestionTexts& texts) {
 }
 
 std::optional<QuestionTexts> ExchangeFolder::read_question() {
-    std::string path = message_path(stem::question);
-    if (!file_exists(path) || !file_.open_message(path)) return std::nullopt;
+    // The opening is the existence test: it finds no question file as cheaply as a look at
+    // the name would, and saves that look on every tick while the file is there.
+    if (!file_.open_message(message_path(stem::question))) return std::nullopt;
     QuestionTexts texts;
     texts.question = file_.read_line();
     for (Text& answer : texts.answers) answer = file_.read_line();

@@ -90,14 +90,16 @@ constexpr int open_flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 // Name of a private temporary file: unique per computer, process and file, and never of the
 // form of a message name (it starts with a dot).
 std::string temporary_name(const std::string& folder) {
+    static const std::string computer_and_process = [] {
+        char host[256] = "host";
+        gethostname(host, sizeof host - 1);
+        host[sizeof host - 1] = '\0';
+        for (char* c = host; *c; ++c)
+            if (!(std::isalnum(static_cast<unsigned char>(*c)) || *c == '-')) *c = '_';
+        return std::string(host) + "-" + std::to_string(getpid()) + "-";
+    }();
     static unsigned counter = 0;
-    char host[256] = "host";
-    gethostname(host, sizeof host - 1);
-    host[sizeof host - 1] = '\0';
-    for (char* c = host; *c; ++c)
-        if (!(std::isalnum(static_cast<unsigned char>(*c)) || *c == '-')) *c = '_';
-    return folder + ".kz-" + host + "-" + std::to_string(getpid()) + "-" +
-           std::to_string(++counter) + ".tmp";
+    return folder + ".kz-" + computer_and_process + std::to_string(++counter) + ".tmp";
 }
 
 }  // namespace
@@ -287,8 +289,11 @@ Text TextLineFile::read_line() {
         if (peek() < 0) break;
         // Take the run of ordinary bytes at once; only CR and LF need a look.
         const unsigned char* start = in_ + in_pos_;
-        size_t run = 0;
-        while (in_pos_ + run < in_len_ && start[run] != '\n' && start[run] != '\r') ++run;
+        size_t run = in_len_ - in_pos_;
+        if (const void* lf = std::memchr(start, '\n', run))
+            run = static_cast<const unsigned char*>(lf) - start;
+        if (const void* cr = std::memchr(start, '\r', run))
+            run = static_cast<const unsigned char*>(cr) - start;
         text.append(reinterpret_cast<const char*>(start), run);
         in_pos_ += run;
         if (in_pos_ == in_len_) continue;
