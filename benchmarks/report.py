@@ -749,6 +749,19 @@ def notes(by_name, game):
         n = sum(calls(name).values())
         out.append("- `%s` makes %s system call%s when nothing is new: %s." % (
             name, number(n), "" if n == 1 else "s", calls_text(calls(name))))
+    absent = calls("player_question_tick_absent")
+    if absent.get("openat") and not absent.get("newfstatat"):
+        case = by_name["player_question_tick_absent"]
+        present = by_name["player_question_tick"]
+        out.append(
+            "- The player's question tick tests for the question file by opening it: an "
+            "`open` that finds no file costs more than an `lstat` (%.2f µs against %.2f µs "
+            "here, which puts the tick without a question file over its target), but while "
+            "the file is there, which is the whole game, it saves the `lstat` before every "
+            "open (the tick with a question file stands at %.2f × its floor). The file is "
+            "absent only before the host's first question." % (
+                case["time"] / 1000.0, case["floor_time"] / 1000.0,
+                ratio(present["time"], present["floor_time"])))
     read = calls("question_read")
     if read:
         text = "- A question read makes %s calls, the floor %s." % (
