@@ -13,17 +13,11 @@
 
 #include <chrono>
 #include <cstdio>
+
 #include <set>
+#include "steady_time.h"
 
-namespace {
-
-long long now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main() {
     Display* display = XOpenDisplay(nullptr);

@@ -23,6 +23,7 @@
 #include "host_game.h"
 #include "null_views.h"
 #include "sample_texts.h"
+#include "steady_time.h"
 #include "text_line_file.h"
 
 extern char** environ;
@@ -31,11 +32,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-long long now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
-}
 
 long long cpu_ns() {
     timespec t;

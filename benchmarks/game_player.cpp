@@ -16,17 +16,13 @@
 #include "exchange_folder.h"
 #include "null_views.h"
 #include "player_client.h"
+#include "steady_time.h"
 #include "text_line_file.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-long long now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
-        .count();
-}
 
 // Runs one handler as the window would: an I/O error ends it and is shown, and play goes on.
 template <typename Handler>
