@@ -79,6 +79,19 @@ bool locked_elsewhere(int fd) {
     return lock.l_type != F_UNLCK;
 }
 
+// Writes every byte, however the file system splits the request; false with errno set when it
+// refuses.
+bool write_all(int fd, const char* bytes, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        done += n;
+    }
+    return true;
+}
+
 bool is_regular(int fd) {
     struct stat st;
     return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
@@ -196,13 +209,7 @@ void TextLineFile::create_staged(const std::string& folder) {
 
 bool TextLineFile::publish_new(const std::string& path) {
     if (staged_path_.empty()) fail(io_code::not_open_for_output);
-    if (state_ == State::writing) {
-        hand_over();
-        int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0) fail_errno(errno);
-        state_ = State::staged_closed;
-    }
+    if (state_ == State::writing) close_staged();
     // A hard link publishes the complete file under the name, and fails if the name exists.
     if (link(staged_path_.c_str(), path.c_str()) == 0) {
         release();
@@ -230,26 +237,26 @@ bool TextLineFile::publish_new(const std::string& path) {
     fd_ = fd;
     path_ = path;
     state_ = State::writing;
-    size_t done = 0;
-    while (done < staged_bytes_.size()) {
-        ssize_t n = ::write(fd_, staged_bytes_.data() + done, staged_bytes_.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail_errno(errno);
-        done += n;
-    }
+    if (!write_all(fd_, staged_bytes_.data(), staged_bytes_.size())) fail_errno(errno);
     fd_ = -1;
     if (::close(fd) != 0) fail_errno(errno);
     release();
     return true;
 }
 
-void TextLineFile::publish_replace(const std::string& path) {
-    if (staged_path_.empty() || state_ != State::writing) fail(io_code::not_open_for_output);
+// Hands the staged file's output over and closes it; the file waits under its private name
+// for its publication.
+void TextLineFile::close_staged() {
     hand_over();
     int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) fail_errno(errno);
     state_ = State::staged_closed;
+}
+
+void TextLineFile::publish_replace(const std::string& path) {
+    if (staged_path_.empty() || state_ != State::writing) fail(io_code::not_open_for_output);
+    close_staged();
     if (rename(staged_path_.c_str(), path.c_str()) != 0) fail_errno(errno);
     staged_path_.clear();
     release();
@@ -454,13 +461,7 @@ void TextLineFile::skip_line() {
 }
 
 void TextLineFile::hand_over() {
-    size_t done = 0;
-    while (done < out_len_) {
-        ssize_t n = ::write(fd_, out_ + done, out_len_ - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail_errno(errno);
-        done += n;
-    }
+    if (!write_all(fd_, out_, out_len_)) fail_errno(errno);
     if (!staged_path_.empty()) staged_bytes_.append(out_, out_len_);
     out_len_ = 0;
 }

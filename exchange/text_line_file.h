@@ -70,6 +70,7 @@ class TextLineFile {
     int peek();
     void skip_line();
     void hand_over();
+    void close_staged();
     void release();
     void fail(int code);
     [[noreturn]] void fail_errno(int saved_errno);
