@@ -214,6 +214,10 @@ void WindowCommonTest::failing_ticks_stack_error_boxes() {
     watcher.start(10);
     poll.start();
     QTRY_VERIFY_WITH_TIMEOUT(!poll.isActive(), 20000);
+    // A tick just before the stop may still have a box to open, once the nested loops of the
+    // boxes above it unwind; the watcher answers it too, as long as it is in scope. Without
+    // it, such a box would wait for an answer in the next test.
+    QTest::qWait(300);
     QTRY_VERIFY_WITH_TIMEOUT(open_dialog<QMessageBox>() == nullptr, 10000);
     QVERIFY2(most_open >= 3, qPrintable(QString("at most %1 boxes open").arg(most_open)));
     QVERIFY(ticks >= 3);

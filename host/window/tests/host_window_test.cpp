@@ -718,7 +718,13 @@ void HostWindowTest::failing_tick_shows_error_boxes_while_timers_run() {
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
                 boxes.append(box);
         }
-        if (boxes.size() < 2 || done) return;
+        // Once the boxes are answered, any box a tick still posted is answered as well, so
+        // that none is left waiting after the test.
+        if (done) {
+            for (QMessageBox* box : boxes) box->buttons().front()->click();
+            return;
+        }
+        if (boxes.size() < 2) return;
         for (QMessageBox* box : boxes) {
             texts.append(box->text());
             titles.append(box->windowTitle());
@@ -732,7 +738,6 @@ void HostWindowTest::failing_tick_shows_error_boxes_while_timers_run() {
     watcher.start();
     choose_bank(window, game->folder.path("bank.txt"));
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
-    watcher.stop();
     QCOMPARE(texts.size(), 2);
     QCOMPARE(texts, QStringList({"I/O error 32.", "I/O error 32."}));
     QCOMPARE(titles, QStringList({"Кругозорка", "Кругозорка"}));
