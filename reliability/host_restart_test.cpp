@@ -4,6 +4,7 @@
 // are its first players, and the old question stays on the pupils' screens until it asks its
 // own.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,7 +33,10 @@ std::vector<BankQuestion> long_questions() {
 
 // A quiz master who asks one question after the other as fast as the program lets him, with
 // no pupil registered, so that each question closes at its first answer tick; until killed.
-[[noreturn]] void ask_until_killed(const std::string& folder, const std::string& bank) {
+// Once the first question is out it says so with a byte on `asked`: from then on the program
+// is in the middle of its publications, whatever the speed of the machine.
+[[noreturn]] void ask_until_killed(const std::string& folder, const std::string& bank, int asked) {
+    bool told = false;
     // After the last question the start button stays disabled for good: each game takes a
     // new host program.
     for (;;) {
@@ -41,9 +45,17 @@ std::vector<BankQuestion> long_questions() {
         host.press(&HostGame::finish_registration);
         while (host.start_offered()) {
             host.press(&HostGame::ask_next_question);
+            if (!told) told = write(asked, "!", 1) == 1;
             host.press(&HostGame::answer_tick);
         }
     }
+}
+
+// Whether a byte came on the descriptor within the time; a slow or loaded machine gets long.
+bool byte_came(int descriptor, std::chrono::milliseconds patience) {
+    pollfd waiting{descriptor, POLLIN, 0};
+    char byte = 0;
+    return poll(&waiting, 1, int(patience.count())) == 1 && read(descriptor, &byte, 1) == 1;
 }
 
 TEST_F(HostRestartTest, HostKilledWhilePublishing) {
@@ -59,14 +71,25 @@ TEST_F(HostRestartTest, HostKilledWhilePublishing) {
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::fflush(nullptr);
+        int asked[2];
+        ASSERT_EQ(pipe(asked), 0);
         pid_t quiz_master = fork();
         ASSERT_GE(quiz_master, 0);
-        if (quiz_master == 0) ask_until_killed(game.path(), desk / "long.txt");
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 5000)(random)));
+        if (quiz_master == 0) {
+            close(asked[0]);
+            ask_until_killed(game.path(), desk / "long.txt", asked[1]);
+        }
+        close(asked[1]);
+        const bool publishing = byte_came(asked[0], std::chrono::seconds(120));
+        close(asked[0]);
+        // The kill comes at a random moment among the publications that follow the first.
+        if (publishing)
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 5000)(random)));
         kill(quiz_master, SIGKILL);
         waitpid(quiz_master, nullptr, 0);
-        if (!game.exists("vopros")) continue;
+        ASSERT_TRUE(publishing) << "the host published no question within two minutes";
+        ASSERT_TRUE(game.exists("vopros")) << "a published question file went away";
         std::string left = game.read("vopros");
         bool whole = false;
         for (const BankQuestion& q : questions) {
@@ -85,7 +108,7 @@ TEST_F(HostRestartTest, HostKilledWhilePublishing) {
               << " temporary files left\n";
     EXPECT_EQ(seen.broken, 0) << "a pupil saw: " << seen.first_broken.substr(0, 60);
     EXPECT_EQ(seen.errors, 0);
-    EXPECT_GT(whole_after_kill, 0);
+    EXPECT_EQ(whole_after_kill, rounds);
 
     // A new host in the littered folder plays a whole game.
     questions = numbered_questions(3);
