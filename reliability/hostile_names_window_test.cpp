@@ -11,6 +11,7 @@
 
 #include "code_page.h"
 #include "host_window.h"
+#include "patience.h"
 #include "player_window.h"
 #include "screen_text.h"
 
@@ -91,7 +92,7 @@ void HostileNamesWindowTest::pupils_caption_shows_the_name_as_typed() {
     QVERIFY(game.isValid());
     PlayerWindow window(game.filePath(QStringLiteral("quizplayer")).toStdString());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, patience_ms));
     window.set_caption(cp1251_from_utf8("Кругозорка ") + from_screen(name));
     // The title the window system is given, as the taskbar shows it.
     QCOMPARE(window.windowHandle()->title(), QStringLiteral("Кругозорка ") + name);

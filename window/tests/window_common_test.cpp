@@ -16,6 +16,7 @@
 #include "form_style.h"
 #include "memo_box.h"
 #include "open_dialog.h"
+#include "patience.h"
 #include "screen_text.h"
 #include "timer_switch.h"
 
@@ -157,7 +158,7 @@ void WindowCommonTest::error_box_shows_the_error_while_timers_tick() {
         icon = box->icon();
         buttons = int(box->buttons().size());
         const int ticks_at_open = ticks;
-        QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticks_at_open + 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= ticks_at_open + 3, patience_ms);
         ticks_while_open = ticks - ticks_at_open;
         box->buttons().front()->click();
     });
@@ -167,7 +168,7 @@ void WindowCommonTest::error_box_shows_the_error_while_timers_tick() {
         rest_ran = true;
     });
     QVERIFY(!rest_ran);
-    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!title.isEmpty(), patience_ms);
     QCOMPARE(title, QStringLiteral("Кругозорка"));
     QCOMPARE(text, QStringLiteral("I/O error 32."));
     QCOMPARE(icon, QMessageBox::Critical);
@@ -184,7 +185,7 @@ void WindowCommonTest::guarded_handler_survives_a_program_fault() {
         box->buttons().front()->click();
     });
     guarded(&parent, [] { throw std::runtime_error("broken"); });
-    QTRY_COMPARE_WITH_TIMEOUT(text, QStringLiteral("broken"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(text, QStringLiteral("broken"), patience_ms);
 }
 
 void WindowCommonTest::failing_ticks_stack_error_boxes() {
@@ -199,6 +200,7 @@ void WindowCommonTest::failing_ticks_stack_error_boxes() {
     });
     // Once three boxes stand at once, the ticks stop and the boxes are answered.
     int most_open = 0;
+    int answered = 0;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         QList<QMessageBox*> boxes;
@@ -210,15 +212,19 @@ void WindowCommonTest::failing_ticks_stack_error_boxes() {
         if (most_open < 3) return;
         poll.stop();
         for (QMessageBox* box : boxes) box->done(0);
+        answered += int(boxes.size());
     });
     watcher.start(10);
     poll.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!poll.isActive(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!poll.isActive(), patience_ms);
     // A tick just before the stop may still have a box to open, once the nested loops of the
-    // boxes above it unwind; the watcher answers it too, as long as it is in scope. Without
-    // it, such a box would wait for an answer in the next test.
-    QTest::qWait(300);
-    QTRY_VERIFY_WITH_TIMEOUT(open_dialog<QMessageBox>() == nullptr, 10000);
+    // boxes above it unwind; every failed tick posts one box, and the watcher answers each, as
+    // long as it is in scope. Without it, such a box would wait for an answer in the next test.
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        answered == ticks,
+        qPrintable(QString("%1 boxes answered of %2 failed ticks").arg(answered).arg(ticks)),
+        patience_ms);
+    QVERIFY(open_dialog<QMessageBox>() == nullptr);
     QVERIFY2(most_open >= 3, qPrintable(QString("at most %1 boxes open").arg(most_open)));
     QVERIFY(ticks >= 3);
 }
@@ -227,7 +233,7 @@ void WindowCommonTest::focused_bitmap_button_takes_enter_and_space() {
     QWidget window;
     BitmapButton button(BitmapButton::Kind::ignore, "go", &window);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, patience_ms));
     button.setFocus();
     int presses = 0;
     QObject::connect(&button, &QPushButton::clicked, [&] { ++presses; });
@@ -319,7 +325,7 @@ void WindowCommonTest::memo_box_tab_moves_focus() {
     MemoBox second(MemoBox::EnterKey::keep, &window);
     QWidget::setTabOrder(&first, &second);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, patience_ms));
     first.setFocus();
     QTest::keyClick(&first, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), &second);
@@ -337,7 +343,7 @@ void WindowCommonTest::memo_box_click_needs_press_and_release_inside() {
     box.setGeometry(10, 10, 100, 60);
     window.resize(200, 100);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, patience_ms));
     other.setFocus();
     int clicks = 0;
     QObject::connect(&box, &MemoBox::clicked, [&] { ++clicks; });
@@ -410,7 +416,7 @@ void WindowCommonTest::hiding_the_focused_control_leaves_focus_on_the_window() {
     QPushButton first("first", &window);
     QPushButton second("second", &window);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, patience_ms));
     first.setFocus();
     set_control_visible(&first, false);
     QCOMPARE(QApplication::focusWidget(), &window);

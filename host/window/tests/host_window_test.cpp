@@ -29,6 +29,7 @@
 #include "host_window.h"
 #include "memo_box.h"
 #include "open_dialog.h"
+#include "patience.h"
 #include "text_line_file.h"
 
 namespace {
@@ -77,7 +78,7 @@ void press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
 // Back from a dialog: the offscreen platform, unlike a desktop, activates no window by itself.
 bool reactivate(QWidget& window) {
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    return QTest::qWaitForWindowActive(&window, patience_ms);
 }
 
 // F3, and the bank file typed into the open-file dialog.
@@ -144,7 +145,7 @@ std::unique_ptr<HostWindowTest::Shown> HostWindowTest::show_window() {
     if (!shown->folder.ok()) return nullptr;
     shown->window = std::make_unique<HostWindow>(shown->folder.executable());
     shown->window->showMaximized();
-    if (!QTest::qWaitForWindowActive(shown->window.get())) return nullptr;
+    if (!QTest::qWaitForWindowActive(shown->window.get(), patience_ms)) return nullptr;
     return shown;
 }
 
@@ -345,13 +346,13 @@ void HostWindowTest::controls_beyond_the_client_area_scroll_into_view() {
     auto* scroll = window.findChild<QScrollArea*>();
     QVERIFY(scroll != nullptr);
     // Maximized on the test screen, everything fits.
-    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!scroll->verticalScrollBar()->isVisible(), patience_ms);
     QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     window.showNormal();
     window.resize(600, 400);
     // The lower answer boxes end at 554 and the right ones beyond 600: both bars appear, and
     // nothing moves or stretches.
-    QTRY_VERIFY(scroll->verticalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(scroll->verticalScrollBar()->isVisible(), patience_ms);
     QVERIFY(scroll->horizontalScrollBar()->isVisible());
     QCOMPARE(shown->child<QWidget>("Memo4")->geometry(), QRect(512, 434, 492, 120));
     scroll->ensureWidgetVisible(shown->child<QWidget>("Memo4"));
@@ -377,7 +378,7 @@ void HostWindowTest::a_game_through_the_window() {
     // Registration files are picked up by the running registration timer.
     folder.write("start1", cp1251("Иванов Иван\r\n"));
     folder.write("start2", cp1251(" Петрова Анна \r\nignored\r\n"));
-    QTRY_COMPARE_WITH_TIMEOUT(game->cell(0, 2), QStringLiteral(" Петрова Анна "), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(game->cell(0, 2), QStringLiteral(" Петрова Анна "), patience_ms);
     QCOMPARE(game->cell(0, 1), QStringLiteral("Иванов Иван"));
 
     QTest::mouseClick(finish, Qt::LeftButton);
@@ -447,7 +448,7 @@ void HostWindowTest::scoreboard_grows_with_the_players() {
     QCOMPARE(game->cell(0, 12), QStringLiteral("player 12"));
     QCOMPARE(grid->size(), QSize(249, 265));
     QCOMPARE(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2), 242);
-    QTRY_VERIFY(grid->verticalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(grid->verticalScrollBar()->isVisible(), patience_ms);
     // The last player can be scrolled into sight.
     grid->scrollToBottom();
     QVERIFY(grid->viewport()->rect().contains(grid->visualItemRect(grid->item(11, 0))));
@@ -619,7 +620,7 @@ void HostWindowTest::open_dialog_remembers_and_takes_a_missing_file() {
     });
     press(window, Qt::Key_F3);
     QVERIFY(pick.answered());
-    QTRY_VERIFY_WITH_TIMEOUT(report.answered(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(report.answered(), patience_ms);
     QCOMPARE(offered, game->folder.path("bank.txt"));
     QVERIFY2(!title.isEmpty(), "the dialog keeps Qt's own title");
     QCOMPARE(error_text, QStringLiteral("File not found."));
@@ -653,7 +654,7 @@ void HostWindowTest::close_answered_no_keeps_everything() {
     WhenOpen<QMessageBox> no([&](QMessageBox* box) {
         seen.title = box->windowTitle();
         const int at_open = ticks;
-        QTRY_VERIFY_WITH_TIMEOUT(ticks >= at_open + 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= at_open + 2, patience_ms);
         seen.ticks_while_open = ticks - at_open;
         for (QAbstractButton* button : box->buttons()) {
             if (button->text() == QStringLiteral("&No")) button->click();
@@ -737,15 +738,15 @@ void HostWindowTest::failing_tick_shows_error_boxes_while_timers_run() {
     });
     watcher.start();
     choose_bank(window, game->folder.path("bank.txt"));
-    QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, patience_ms);
     QCOMPARE(texts.size(), 2);
     QCOMPARE(texts, QStringList({"I/O error 32.", "I/O error 32."}));
     QCOMPARE(titles, QStringList({"Кругозорка", "Кругозорка"}));
     QCOMPARE(looks, QList<bool>({true, true}));  // error icon, one button
     // The timer kept running: the file is read at a tick after the writer let go.
     QVERIFY(game->child<QTimer>("Timer1")->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!game->cell(0, 1).isEmpty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(open_dialog<QMessageBox>() == nullptr, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!game->cell(0, 1).isEmpty(), patience_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(open_dialog<QMessageBox>() == nullptr, patience_ms);
 }
 
 QTEST_MAIN(HostWindowTest)

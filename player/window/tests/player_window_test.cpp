@@ -20,6 +20,7 @@
 #include "expected_layouts.h"
 #include "form_style.h"
 #include "memo_box.h"
+#include "patience.h"
 #include "player_window.h"
 #include "program_start.h"
 #include "text_line_file.h"
@@ -197,7 +198,7 @@ void PlayerWindowTest::open_window(const QString& executable_path) {
     window_.reset();
     window_ = std::make_unique<PlayerWindow>(executable_path.toStdString());
     window_->showMaximized();
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window_.get(), patience_ms));
 }
 
 QByteArray PlayerWindowTest::file(const QString& name) const {
@@ -419,23 +420,25 @@ void PlayerWindowTest::lays_out_for_the_screen() {
     // The layout is made once: a smaller window moves nothing.
     window_->showNormal();
     window_->resize(500, 400);
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(window_->size(), QSize(500, 400), patience_ms);
     check_all();
     window_->showMaximized();
-    QTest::qWait(50);
+    QTRY_VERIFY_WITH_TIMEOUT(window_->size() != QSize(500, 400), patience_ms);
 
     // On a screen too low for the send button, a scroll bar brings it into view.
     register_by_enter_at_start();
     auto* scroll = window_->findChild<QScrollArea*>();
     QWidget* send = control("BitBtn2");
     const bool low_screen = screen.height() <= 600;
-    QTRY_COMPARE(scroll->verticalScrollBar()->isVisible(), low_screen);
+    QTRY_COMPARE_WITH_TIMEOUT(scroll->verticalScrollBar()->isVisible(), low_screen, patience_ms);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-    QTest::qWait(50);
-    const QRect in_view(send->mapTo(scroll->viewport(), QPoint(0, 0)), send->size());
-    QVERIFY2(scroll->viewport()->rect().contains(in_view),
-             qPrintable("the send button lies at " + shown(in_view) + ", beyond the view " +
-                        shown(scroll->viewport()->rect())));
+    const auto in_view = [&] {
+        return QRect(send->mapTo(scroll->viewport(), QPoint(0, 0)), send->size());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(scroll->viewport()->rect().contains(in_view()),
+                              qPrintable("the send button lies at " + shown(in_view()) +
+                                         ", beyond the view " + shown(scroll->viewport()->rect())),
+                              patience_ms);
 }
 
 // How the register button is pressed in a row of `registers`.
