@@ -115,22 +115,22 @@ scoreboard_shows() {
 }
 
 # expect_scoreboard NAME ROW...: the host window raised and photographed, the scoreboard read
-# as scoreboard_shows tells. The host may not have drawn its last tick yet: a few pictures.
+# as scoreboard_shows tells. The host may not have drawn its last tick yet: pictures until it
+# has.
 expect_scoreboard() {
     local name=$1
     shift
     activate "$host_window"
-    local text mismatch
-    for _ in $(seq 10); do
-        sleep 0.5
+    local text mismatch deadline=$((SECONDS + patience))
+    until
         screenshot "$shots/$name.png"
         text=$(scoreboard_text "$shots/$name.png" "$name")
-        if scoreboard_shows "$text" "$@"; then
-            echo "$name: the scoreboard shows $*"
-            return 0
-        fi
+        scoreboard_shows "$text" "$@"
+    do
+        ((SECONDS < deadline)) || fail "$name: $mismatch; OCR read:"$'\n'"$text"
+        sleep 0.2
     done
-    fail "$name: $mismatch; OCR read:"$'\n'"$text"
+    echo "$name: the scoreboard shows $*"
 }
 
 # --- The quiz master loads the bank: F3, the bank's path typed into the file dialog, Enter.
@@ -189,17 +189,13 @@ answer() {
     local p=$1 a=$2 file=$3
     local window=${player_window[p]}
     if ((a > 0)); then click "$window" "${box_x[a]}" "${box_y[a]}"; fi
-    for _ in $(seq 30); do
+    # Presses before sending is open do nothing, and so do those after the send.
+    sent() {
         click "$window" 512 581
-        for _ in $(seq 10); do
-            if [[ -e $game/$file ]]; then
-                expect_bytes "$game/$file" "$p\r\n$a\r\n"
-                return 0
-            fi
-            sleep 0.1
-        done
-    done
-    fail "the answer of player $p never came as $file"
+        [[ -e $game/$file ]]
+    }
+    wait_until "the answer of player $p as $file" sent
+    expect_bytes "$game/$file" "$p\r\n$a\r\n"
 }
 
 # ask QUESTION ORDER: the quiz master asks the next question with Enter, which presses the

@@ -14,9 +14,12 @@ skip() {
     exit 77
 }
 
+# To standard error as well, so that a failure inside $(...) is still seen.
 fail() {
-    echo "FAILED: $*"
-    if declare -F on_failure >/dev/null; then on_failure; fi
+    {
+        echo "FAILED: $*"
+        if declare -F on_failure >/dev/null; then on_failure; fi
+    } >&2
     exit 1
 }
 
@@ -25,7 +28,7 @@ skip_unless_installed() {
     local tool
     declare -A package=([Xvfb]=xvfb [openbox]=openbox [xdotool]=xdotool [setxkbmap]=x11-xkb-utils
         [xprop]=x11-utils [xwininfo]=x11-utils [import]=imagemagick [convert]=imagemagick [tesseract]=tesseract-ocr
-        [iconv]=libc-bin [optipng]=optipng)
+        [iconv]=libc-bin [optipng]=optipng [inotifywait]=inotify-tools)
     for tool; do
         command -v "$tool" >/dev/null ||
             skip "$tool is not installed (Debian package ${package[$tool]:-$tool}), so no game can be played on a screen"
@@ -46,15 +49,20 @@ begin_work() {
     trap 'end_started; rm -rf "$work"' EXIT
 }
 
-# wait_until DESCRIPTION COMMAND...: the game's timers tick every 500 and 1000 ms; twenty
-# seconds leave room for a loaded machine and end a game that has gone wrong.
+# How long a script waits for what it expects before it calls its absence a failure, in
+# seconds. The game's timers tick every 500 and 1000 ms, so this is far above what anything
+# takes, even on a small machine busy with other work or under a sanitizer; a script that
+# passes waits no longer than the game takes.
+patience=${KZ_PATIENCE:-180}
+
+# wait_until DESCRIPTION COMMAND...: runs the command until it succeeds; fails, saying what
+# it waited for, once the patience is spent.
 wait_until() {
     local what=$1
     shift
-    local tries=200
+    local deadline=$((SECONDS + patience))
     until "$@"; do
-        tries=$((tries - 1))
-        [[ $tries -gt 0 ]] || fail "waited in vain for $what"
+        ((SECONDS < deadline)) || fail "waited $patience s in vain for $what"
         sleep 0.1
     done
 }
@@ -97,26 +105,18 @@ russian_keyboard() { setxkbmap -layout us,ru; }
 # open.
 windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
 
+# window_of PID: the program's main window, once it is shown.
 window_of() {
-    local id
-    for _ in $(seq 200); do
-        id=$(windows_of "$1" | head -n1)
-        [[ -n $id ]] && echo "$id" && return 0
-        sleep 0.1
-    done
-    fail "program $1 shows no window"
+    found_window() { found=$(windows_of "$1" | head -n1) && [[ -n $found ]]; }
+    wait_until "a window of program $1" found_window "$1"
+    echo "$found"
 }
 
-# dialog_of PID MAIN_WINDOW: another shown window of the same program.
+# dialog_of PID MAIN_WINDOW: another shown window of the same program, once it is shown.
 dialog_of() {
-    local pid=$1 main=$2
-    local id
-    for _ in $(seq 200); do
-        id=$(windows_of "$pid" | grep -vx "$main" | head -n1) || true
-        [[ -n $id ]] && echo "$id" && return 0
-        sleep 0.1
-    done
-    fail "program $pid opens no dialog"
+    found_dialog() { found=$(windows_of "$1" | grep -vx "$2" | head -n1) && [[ -n $found ]]; }
+    wait_until "a dialog of program $1" found_dialog "$1" "$2"
+    echo "$found"
 }
 
 only_main_window() { [[ $(windows_of "$1" | wc -l) -eq 1 ]]; }
@@ -149,11 +149,13 @@ load_bank() {
     dialog=$(dialog_of "$host" "$window")
     activate "$dialog"
     xdotool type --delay 20 "$path"
-    # The file name completer may have opened its list over the dialog; Esc closes the list
-    # alone.
-    sleep 0.5
-    if [[ $(windows_of "$host" | wc -l) -gt 2 ]]; then keys Escape; fi
-    keys Return
+    # Enter goes to the dialog's own window: the list that the file name completer may open
+    # over the dialog, at a moment of its own, does not take it, and once the dialog has
+    # closed no other window gets it either. The key is let go through the X server itself:
+    # with the release sent to the dialog's window as well, the host then took no further
+    # Enter at all.
+    xdotool keydown --window "$dialog" Return
+    xdotool keyup Return
     wait_until "the file dialog to close" only_main_window "$host"
 }
 
@@ -177,6 +179,18 @@ close_with_yes() {
     keys alt+y
     end_of "$pid" "$name"
 }
+
+# watch_reads FOLDER: from now on every read of a file in the folder is noted, by the file's
+# name, so that a script can wait until a program has read a message file.
+watch_reads() {
+    inotifywait -m -e close_nowrite --format '%f' "$1" >"$work/reads" 2>"$work/watch.log" &
+    started+=("$!")
+    wait_until "the watch on $1" grep -q 'Watches established' "$work/watch.log"
+}
+
+# read_at_least NAME COUNT: the file has been read (opened for reading and closed) that often
+# since watch_reads began, by any program, this script included.
+read_at_least() { (($(grep -cx "$1" "$work/reads") >= $2)); }
 
 # expect_bytes FILE TEXT: the file holds TEXT, given in UTF-8 with printf escapes, as
 # Windows-1251 bytes.

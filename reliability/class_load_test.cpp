@@ -36,9 +36,9 @@ constexpr int pupil_count = 100;
 constexpr int question_count = 20;
 constexpr auto tick = 500ms;
 // Bounds against a hang only, far above what a game takes.
-constexpr int pupil_seconds = 400;
-constexpr auto registration_patience = 120s;
-constexpr auto question_patience = 60s;
+constexpr int pupil_seconds = 1500;
+constexpr auto registration_patience = 600s;
+constexpr auto question_patience = 600s;
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

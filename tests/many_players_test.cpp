@@ -29,8 +29,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int player_count = 32;
 // Generous bounds against a hang, far above what a game takes; no timing is checked.
-constexpr int player_seconds = 45;
-constexpr auto host_patience = 40s;
+constexpr int player_seconds = 900;
+constexpr auto host_patience = 600s;
 
 const std::vector<GameQuestion> questions = {
     {"Какая планета ближе всех к Солнцу?", {"Венера", "Марс", "Меркурий", "Земля"}, 3},

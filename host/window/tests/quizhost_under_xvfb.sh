@@ -12,7 +12,7 @@ quizhost=$1
 screenshot=${2:-}
 
 source "$(dirname "$0")/../../../e2e/xvfb_lib.sh"
-skip_unless_installed Xvfb xdotool
+skip_unless_installed Xvfb xdotool inotifywait
 
 begin_work kz-quizhost
 folder=$work/game
@@ -35,76 +35,71 @@ cp "$quizhost" "$folder/quizhost"
 host=$!
 started+=($host)
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Кругозорка$' 2>/dev/null | head -n 1)
-[[ -n $window ]] || fail "no window titled Кругозорка appeared: $(cat "$work/host.log")"
+titled() {
+    window=$(xdotool search --onlyvisible --name '^Кругозорка$' 2>/dev/null | head -n 1)
+    [[ -n $window ]]
+}
+wait_until "a window titled Кругозорка: $(cat "$work/host.log")" titled
 echo "window $window appeared: $(xdotool getwindowname "$window")"
-sleep 1
-eval "$(xdotool getwindowgeometry --shell "$window")"
-echo "window geometry: ${WIDTH}x${HEIGHT} at $X,$Y"
+# The window manager maximizes the window once it has mapped it.
+maximized() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    ((WIDTH >= 1000))
+}
 if [[ -n $manager ]]; then
-    ((WIDTH >= 1000)) || fail "the window is not maximized: ${WIDTH}x${HEIGHT}"
+    wait_until "the window to be maximized" maximized
+else
+    eval "$(xdotool getwindowgeometry --shell "$window")"
 fi
+echo "window geometry: ${WIDTH}x${HEIGHT} at $X,$Y"
 [[ -n $screenshot ]] && command -v import >/dev/null && import -window root "$screenshot"
 
 entries=$(ls -A "$folder")
 [[ $entries == quizhost ]] || fail "the folder holds more than the program: $entries"
 
-# Waits until the file's existence is as asked: wait_for present|absent NAME
-wait_for() {
-    for _ in $(seq 100); do
-        if [[ $1 == present ]]; then [[ -e $folder/$2 ]] && return 0; else [[ -e $folder/$2 ]] || return 0; fi
-        sleep 0.1
-    done
-    return 1
+present() { [[ -e $folder/$1 ]]; }
+absent() { [[ ! -e $folder/$1 ]]; }
+confirmation_titled() {
+    confirm=$(xdotool search --onlyvisible --name '^Confirm$' 2>/dev/null | head -n 1)
+    [[ -n $confirm ]]
 }
+no_confirmation() { ! xdotool search --onlyvisible --name '^Confirm$' >/dev/null 2>&1; }
 
 if [[ -n $manager ]]; then
     printf 'Question?\r\none\r\ntwo\r\nthree\r\nfour\r\n2\r\n' >"$folder/bank.txt"
-    xdotool windowactivate --sync "$window" key F3
-    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Open$' | head -n 1)
-    [[ -n $dialog ]] || fail "F3 opened no file dialog"
-    sleep 0.5
-    xdotool type --delay 10 "$folder/bank.txt"
-    sleep 0.5
-    xdotool key Return
-    sleep 1
+    load_bank "$host" "$window" "$folder/bank.txt"
+    watch_reads "$folder"
     printf 'Player\r\n' >"$folder/start1"
-    sleep 1.5
+    # The host has read the registration at a tick of its registration timer.
+    wait_until "the host to read start1" read_at_least start1 1
     # From the scoreboard, past the question box and the four answer boxes (the start button
     # is hidden), to the finish button.
     xdotool key Tab Tab Tab Tab Tab Tab space
-    wait_for absent start1 || fail "the finish button did not clear the registration"
+    wait_until "the finish button to clear the registration" absent start1
     # The button hid itself: the focus is on the window, where Enter asks the question.
     xdotool key Return
-    wait_for present vopros || fail "Enter asked no question"
+    wait_until "Enter to ask a question" present vopros
     printf '1\r\n2\r\n' >"$folder/otvet1"
-    wait_for absent otvet1 || fail "the answer was not taken"
-    sleep 0.5
+    wait_until "the answer to be taken" absent otvet1
     [[ -n $screenshot ]] && command -v import >/dev/null && import -window root "${screenshot%.png}-game.png"
 
     # Alt+F4 asks; Enter answers the default, No, and the window stays.
     xdotool windowactivate --sync "$window" key alt+F4
-    confirm=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' | head -n 1)
-    [[ -n $confirm ]] || fail "Alt+F4 asked nothing"
-    sleep 0.5
+    wait_until "Alt+F4 to ask" confirmation_titled
     [[ -n $screenshot ]] && command -v import >/dev/null && import -window root "${screenshot%.png}-confirm.png"
-    xdotool key Return
-    sleep 1
+    activate "$confirm"
+    keys Return
+    wait_until "the confirmation to close on No" no_confirmation
+
+    # Alt+F4 again: a program that asks again has stayed after No. Alt+Y chooses Yes, and the
+    # program ends.
+    xdotool windowactivate --sync "$window" key alt+F4
+    wait_until "the second Alt+F4 to ask" confirmation_titled
     kill -0 "$host" 2>/dev/null || fail "the program ended on No"
     [[ -e $folder/vopros ]] || fail "No deleted the question file"
-    xdotool search --onlyvisible --name '^Confirm$' >/dev/null && fail "the confirmation stayed open"
-
-    # Alt+F4 again, and Alt+Y chooses Yes: the program ends.
-    xdotool windowactivate --sync "$window" key alt+F4
-    confirm=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' | head -n 1)
-    [[ -n $confirm ]] || fail "the second Alt+F4 asked nothing"
-    sleep 0.5
-    xdotool key alt+y
-    for _ in $(seq 100); do
-        kill -0 "$host" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$host" 2>/dev/null && fail "the program did not end on Yes"
+    activate "$confirm"
+    keys alt+y
+    wait_until "the program to end on Yes" ended "$host"
     wait "$host"
     status=$?
     ((status == 0)) || fail "the program ended with status $status: $(tail -n 40 "$work/host.log")"

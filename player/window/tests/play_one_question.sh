@@ -14,7 +14,7 @@ player_program=$2
 shots=$3
 
 source "$(dirname "$0")/../../../e2e/xvfb_lib.sh"
-skip_unless_installed Xvfb openbox xdotool setxkbmap xprop import iconv
+skip_unless_installed Xvfb openbox xdotool setxkbmap xprop import iconv inotifywait
 
 begin_work krugozorka_play
 game=$work/game
@@ -53,6 +53,7 @@ host_window=$(window_of "$host")
 # The quiz master loads the bank: F3, the bank's path into the file dialog, Enter.
 load_bank "$host" "$host_window" "$work/bank.txt"
 expect_folder "$game" "quizhost quizplayer "
+watch_reads "$game"
 
 # Two players register: Tab from the register button to the name field, the name, Enter.
 start_program "$game/quizplayer"
@@ -71,9 +72,10 @@ wait_until "start2" exists start2
 expect_bytes "$game/start2" 'Петрова Анна\r\n'
 shot player_registered
 
-# The host takes up each registration file at its next registration tick; the files stay
-# until registration is finished.
-sleep 2
+# The host takes up each registration file at its next registration tick: a second reading,
+# after the one of this script; the files stay until registration is finished.
+wait_until "the host to read start1" read_at_least start1 2
+wait_until "the host to read start2" read_at_least start2 2
 expect_folder "$game" "quizhost quizplayer start1 start2 "
 # The quiz master works the host by keyboard, which does not depend on the height of its menu
 # bar: a click into the scoreboard, Tab past the question and the four answer boxes to
@@ -93,22 +95,21 @@ expect_bytes "$game/vopros" 'Столица Франции?\r\nЛондон\r\n�
 # Each player clicks an answer box and the send button, left 375, top 564, 274 x 35, as soon
 # as the question has reached the window and sending is open.
 answer() {
-    local pid=$1 window=$2 x=$3 y=$4 file=$5
-    for _ in $(seq 40); do
+    local window=$1 x=$2 y=$3 file=$4
+    sent() {
         click "$window" "$x" "$y"
         click "$window" 512 581
-        exists "$file" && return 0
-        sleep 0.5
-    done
-    fail "the player's answer never came as $file"
+        exists "$file"
+    }
+    wait_until "the player's answer as $file" sent
 }
-answer "$player1" "$player1_window" 758 364 otvet1 # Memo2 at (512, 304), 492 x 120
+answer "$player1_window" 758 364 otvet1 # Memo2 at (512, 304), 492 x 120
 expect_bytes "$game/otvet1" '1\r\n2\r\n'
 shot player_answered
 # The last answer closes the question at the host's next tick, which takes the file away: the
 # host is held still while the file is looked at.
 kill -STOP "$host"
-answer "$player2" "$player2_window" 254 494 otvet2 # Memo3 at (8, 434)
+answer "$player2_window" 254 494 otvet2 # Memo3 at (8, 434)
 expect_bytes "$game/otvet2" '2\r\n3\r\n'
 kill -CONT "$host"
 
@@ -127,8 +128,8 @@ confirmation=$(dialog_of "$player1" "$player1_window")
 shot player_confirmation
 activate "$confirmation"
 keys Return
-sleep 1
-running "$player1" || fail "the player ended after No"
+wait_until "the confirmation to close on No" only_main_window "$player1"
+# A player that asks again, below, has stayed after No.
 close_with_yes "$player1" "$player1_window" "the first player"
 close_with_yes "$player2" "$player2_window" "the second player"
 # Players delete nothing when they end.
