@@ -3,6 +3,7 @@
 // and what the killed programs leave behind is never read as a message and disturbs no game.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,8 +32,10 @@ constexpr int answer_player = 77;
 constexpr int answer_box = 3;
 constexpr int claims_per_round = 120;  // of each kind, well below the 255 names there are
 
-// A pupil's program that registers and sends as fast as it can, until killed.
-[[noreturn]] void claim_until_killed(const std::string& folder, int round) {
+// A pupil's program that registers and sends as fast as it can, until killed. After its first
+// registration and answer it says so with a byte on `sending`: from then on it is in the
+// middle of its claims, whatever the speed of the machine.
+[[noreturn]] void claim_until_killed(const std::string& folder, int round, int sending) {
     TextLineFile file;
     ExchangeFolder exchange(file, folder + "quizplayer");
     const Text name = name_of(round);
@@ -42,8 +45,16 @@ constexpr int claims_per_round = 120;  // of each kind, well below the 255 names
             exchange.claim_first_free(stem::answer, {answer_player, answer_box});
         } catch (const IoError&) {
         }
+        if (i == 0 && write(sending, "!", 1) != 1) _exit(1);
     }
     for (;;) pause();
+}
+
+// Whether a byte has come on the descriptor, without waiting.
+bool byte_came(int descriptor) {
+    pollfd waiting{descriptor, POLLIN, 0};
+    char byte = 0;
+    return poll(&waiting, 1, 0) == 1 && read(descriptor, &byte, 1) == 1;
 }
 
 // The host's side: reads registration and answer files in sequence, as its ticks do, and
@@ -101,17 +112,30 @@ TEST(InterruptedClaimsTest, PupilsKilledWhileSending) {
     for (int round = 0; round < rounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         std::fflush(nullptr);
+        int sending[2];
+        ASSERT_EQ(pipe(sending), 0);
         pid_t pupil = fork();
         ASSERT_GE(pupil, 0);
-        if (pupil == 0) claim_until_killed(game.path(), round);
-        // The host reads while the pupil writes, up to the moment of the kill.
+        if (pupil == 0) {
+            close(sending[0]);
+            claim_until_killed(game.path(), round, sending[1]);
+        }
+        close(sending[1]);
+        // The host reads while the pupil writes: until the pupil has made its first claims,
+        // however long that takes on a busy machine, and then up to a random moment among
+        // the claims that follow.
+        const auto patience = Clock::now() + std::chrono::minutes(2);
+        bool started = false;
+        while (!(started = byte_came(sending[0])) && Clock::now() < patience) host.poll(round);
+        close(sending[0]);
         const auto kill_at =
             Clock::now() +
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random));
-        while (Clock::now() < kill_at) host.poll(round);
+        while (started && Clock::now() < kill_at) host.poll(round);
         kill(pupil, SIGKILL);
         int status = 0;
         waitpid(pupil, &status, 0);
+        ASSERT_TRUE(started) << "the pupil made no claim within two minutes";
         ASSERT_TRUE(WIFSIGNALED(status)) << "the pupil ended before it was killed";
         host.poll(round);
 
@@ -131,7 +155,8 @@ TEST(InterruptedClaimsTest, PupilsKilledWhileSending) {
               << rounds_leaving_litter << " kills left a temporary file (" << litter
               << " in all)\n";
     EXPECT_EQ(host.broken, 0);
-    EXPECT_GT(host.read, 0);
+    // Every round's first registration and answer at least.
+    EXPECT_GE(host.read, 2 * rounds);
 
     // A whole game in the littered folder: the temporary files are read as nothing and take
     // no number.
