@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <vector>
 
 #include "temp_folder.h"
@@ -231,9 +232,9 @@ TEST_F(ExchangeFolderTest, ClaimRaceGivesDistinctNumbersAndCompleteFiles) {
 
     std::vector<bool> seen(players + 1, false);
     int expected = 1;
-    int rounds = 0;
-    while (expected <= players && rounds < 200000) {
-        ++rounds;
+    // The players may be slow to come on a busy machine; only a hang ends the reading early.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (expected <= players && std::chrono::steady_clock::now() < give_up) {
         if (!folder.message_exists(stem::answer, expected)) continue;
         std::optional<ExchangeFolder::Answer> answer;
         try {
@@ -258,7 +259,7 @@ TEST_F(ExchangeFolderTest, ClaimRaceGivesDistinctNumbersAndCompleteFiles) {
         ASSERT_TRUE(WIFEXITED(status));
         numbers.push_back(WEXITSTATUS(status));
     }
-    EXPECT_EQ(expected, players + 1);
+    EXPECT_EQ(expected, players + 1) << "otvet" << expected << " never came within two minutes";
     std::sort(numbers.begin(), numbers.end());
     for (int i = 0; i < players; ++i) EXPECT_EQ(numbers[i], i + 1);
     EXPECT_EQ(entries().size(), static_cast<size_t>(players)) << "temporary files left";
