@@ -25,6 +25,7 @@ class NullHostView : public HostView {
     void set_registration_timer(bool) override {}
     void set_answer_timer(bool on) override { answer_timer_ = on; }
     std::optional<std::string> ask_bank_file() override { return bank_file_; }
+    bool ask(const Text&) override { return true; }
 
     bool answer_timer_on() const { return answer_timer_; }
 

@@ -134,12 +134,12 @@ expect_scoreboard() {
 }
 
 # --- The quiz master loads the bank: F3, the bank's path typed into the file dialog, Enter.
-# Loading writes nothing into the folder.
+# Loading writes nothing into the folder but the host's mark of the game as its own.
 load_bank "$host" "$host_window" "$work/bank.txt"
-expect_folder "$game" "quizhost quizplayer "
+expect_folder "$game" "quizhost quizplayer vedushchiy "
 
 # --- Three players register, one after the other. Each registration file holds the name,
-# typed on a Russian keyboard, as Windows-1251 bytes, and stays until registration is finished.
+# typed on a Russian keyboard, as Windows-1251 bytes, and stays for the whole game.
 names=("" "Иванов Иван" "Петрова Анна" "Смирнов Олег")
 player=()
 player_window=()
@@ -154,17 +154,18 @@ done
 screenshot "$shots/player_registered.png"
 
 # The host lists each player in the row of its number at its next registration tick.
-expect_folder "$game" "quizhost quizplayer start1 start2 start3 "
+class="quizhost quizplayer start1 start2 start3 vedushchiy "
+expect_folder "$game" "$class"
 # A click into an empty row of the scoreboard gives it the keyboard focus and moves the current
 # cell, which is drawn inverted, away from the players' rows.
 click "$host_window" 60 230
 expect_scoreboard registered "${names[1]}||" "${names[2]}||" "${names[3]}||"
 
 # The quiz master finishes registration: Tab from the scoreboard past the question box and the
-# four answer boxes to "Завершить регистрацию", Space. Every registration file goes.
+# four answer boxes to "Завершить регистрацию", Space. The registration files stay: they are
+# the class list.
 keys Tab Tab Tab Tab Tab Tab space
-for p in 1 2 3; do wait_until "start$p to go" test ! -e "$game/start$p"; done
-expect_folder "$game" "quizhost quizplayer "
+expect_folder "$game" "$class"
 
 # --- The questions. The send button lies at left 375, top 564, 274 x 35, and answer box n at
 # the place of Memo n, 492 x 120, on a screen 1024 wide; the player window has no menu.
@@ -222,7 +223,7 @@ ask() {
     kill -CONT "$host"
     for n in 1 2 3; do wait_until "otvet$n to go" test ! -e "$game/otvet$n"; done
     # The question file stays while the host runs.
-    expect_folder "$game" "quizhost quizplayer vopros "
+    expect_folder "$game" "${class}vopros "
     cmp -s "$game/vopros" "$work/vopros$q" || fail "vopros changed after question $q was scored"
 }
 
@@ -240,10 +241,10 @@ ask 3 "2:${right[3]}" "1:$(wrong "${right[3]}")" "3:${right[3]}"
 expect_scoreboard question3 "${names[1]}|0|25" "${names[2]}|15|35" "${names[3]}|10|10"
 cp "$shots/question3.png" "$shots/final_scoreboard.png"
 
-# --- The players leave; they delete nothing. The host leaves last, after Yes, and takes the
-# question file with it.
+# --- The players leave; they delete nothing. The host leaves last, after Yes, and leaves the
+# folder clean: no registration, answer or question file, and no mark.
 for p in 1 2 3; do close_with_yes "${player[p]}" "${player_window[p]}" "player $p"; done
-expect_folder "$game" "quizhost quizplayer vopros "
+expect_folder "$game" "${class}vopros "
 close_with_yes "$host" "$host_window" "the host"
 expect_folder "$game" "quizhost quizplayer "
 echo "PASSED: a three-question game of three players; screenshots in $shots"

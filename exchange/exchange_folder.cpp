@@ -31,6 +31,16 @@ uint8_t ExchangeFolder::claim_first_free(std::string_view stem,
     // The content is written once, privately; then it is published under the lowest number
     // free at that moment. A number another player takes between the test and the publication
     // makes the publication fail, and the claim goes on with the next number.
+    stage(lines);
+    for (int number = 1; number <= highest_number; ++number) {
+        if (message_exists(stem, number)) continue;
+        if (file_.publish_new(message_path(stem, number))) return static_cast<uint8_t>(number);
+    }
+    file_.close();
+    throw IoError(io_code::no_more_files, "No free file number");
+}
+
+void ExchangeFolder::stage(std::initializer_list<MessageLine> lines) {
     file_.create_staged(folder_);
     for (const MessageLine& line : lines) {
         if (line.is_number)
@@ -38,12 +48,6 @@ uint8_t ExchangeFolder::claim_first_free(std::string_view stem,
         else
             file_.write_line(line.text);
     }
-    for (int number = 1; number <= highest_number; ++number) {
-        if (message_exists(stem, number)) continue;
-        if (file_.publish_new(message_path(stem, number))) return static_cast<uint8_t>(number);
-    }
-    file_.close();
-    throw IoError(io_code::no_more_files, "No free file number");
 }
 
 void ExchangeFolder::begin_question() {
@@ -99,4 +103,37 @@ void ExchangeFolder::delete_message(std::string_view stem, int number) {
 
 void ExchangeFolder::delete_range(std::string_view stem, int count) {
     for (int number = 1; number <= count; ++number) delete_message(stem, number);
+}
+
+bool ExchangeFolder::claim_host_mark(const HostMark& mark) {
+    stage({mark.computer, mark.process, mark.start});
+    if (file_.publish_new(message_path(stem::host_mark))) return true;
+    file_.close();
+    return false;
+}
+
+void ExchangeFolder::replace_host_mark(const HostMark& mark) {
+    stage({mark.computer, mark.process, mark.start});
+    file_.publish_replace(message_path(stem::host_mark));
+}
+
+std::optional<HostMark> ExchangeFolder::read_host_mark() {
+    if (!file_.open_message(message_path(stem::host_mark))) return std::nullopt;
+    HostMark mark;
+    mark.computer = file_.read_line();
+    try {
+        mark.process = file_.read_number();
+        mark.start = file_.read_number();
+    } catch (const IoError& error) {
+        // Anybody can write into the folder: a mark without its numbers names no process, and
+        // the file is released already.
+        if (error.code() != io_code::invalid_numeric_input) throw;
+        return HostMark{mark.computer, 0, 0};
+    }
+    file_.close();
+    return mark;
+}
+
+void ExchangeFolder::delete_host_mark() {
+    delete_message(stem::host_mark);
 }

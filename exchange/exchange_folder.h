@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "host_mark.h"
 #include "text_line_file.h"
 
 // The five texts of the question file: the question and its four answers.
@@ -29,6 +30,9 @@ namespace stem {
 constexpr std::string_view registration = "start";
 constexpr std::string_view question = "vopros";
 constexpr std::string_view answer = "otvet";
+// Not a message: the mark of the host program that holds the folder's game (ведущий, the
+// quiz master). Players never read it; it keeps a second host out of a game going on.
+constexpr std::string_view host_mark = "vedushchiy";
 }  // namespace stem
 
 // The message files through which the host and the players cooperate, all in the folder of
@@ -82,7 +86,21 @@ class ExchangeFolder {
     // delete_message of the numbers 1 to count.
     void delete_range(std::string_view stem, int count);
 
+    // The host mark, three lines: the computer, the process number, the start number. It is
+    // made with the exclusive creation that claims use, which holds between computers also on
+    // shares that keep no locks: of two hosts that make it at the same moment, one fails.
+    // false, leaving everything as it was, when a mark is there already.
+    bool claim_host_mark(const HostMark& mark);
+    // Replaces whatever mark is there, in one step.
+    void replace_host_mark(const HostMark& mark);
+    // The mark in the folder; nothing when there is none.
+    std::optional<HostMark> read_host_mark();
+    void delete_host_mark();
+
   private:
+    // A new staged file holding the lines, not yet published.
+    void stage(std::initializer_list<MessageLine> lines);
+
     TextLineFile& file_;
     std::string folder_;
 };

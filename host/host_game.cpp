@@ -1,7 +1,9 @@
 #include "host_game.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
+#include <string_view>
 
 #include "code_page.h"
 
@@ -9,6 +11,35 @@ namespace {
 
 Text decimal(int value) {
     return std::to_string(value);
+}
+
+Text ru(std::string_view utf8) {
+    return cp1251_from_utf8(utf8);
+}
+
+// A Windows-1251 letter as a reader compares names: Latin and Russian letters in lower case,
+// and ё as е, which many people write for it.
+unsigned char folded(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDF))
+        return static_cast<unsigned char>(c + 32);
+    if (c == 0xA8 || c == 0xB8) return 0xE5;
+    return c;
+}
+
+std::string_view without_blanks_around(std::string_view name) {
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    return name;
+}
+
+// Two pupils are taken for namesakes when their names read alike: the same letters, whatever
+// their case, and blanks around the name not counted.
+bool same_name(std::string_view a, std::string_view b) {
+    a = without_blanks_around(a);
+    b = without_blanks_around(b);
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return folded(static_cast<unsigned char>(x)) == folded(static_cast<unsigned char>(y));
+    });
 }
 
 }  // namespace
@@ -19,10 +50,12 @@ HostGame::HostGame(HostView& view, ExchangeFolder& folder, TextLineFile& file)
 void HostGame::initialise() {
     question_score_.fill(0);
     total_score_.fill(0);
+    next_player_ = 1;
     view_.set_close_question_enabled(false);
 }
 
 void HostGame::choose_bank() {
+    if (!hold_folder()) return;
     std::optional<std::string> path = view_.ask_bank_file();
     if (!path) return;
     bank_->load(file_, *path);
@@ -35,11 +68,46 @@ void HostGame::choose_bank() {
     start_registration();
 }
 
+// One game, one host: the first host that marks the folder holds its game until its window
+// is closed. A mark is made by exclusive creation, as claims are, because that is what every
+// share the game runs on keeps between computers; a lock would not be seen on shares that
+// keep locks to each computer, and a held file would have to stay open for the whole game.
+// A host that was killed leaves its mark behind: on its own computer that is seen from its
+// process, which runs no more; from another computer only the quiz master can tell.
+bool HostGame::hold_folder() {
+    if (!mark_) mark_ = this_host();
+    // A second look, for a mark made by another host between the first look and the claim.
+    for (int look = 0; look < 2; ++look) {
+        const std::optional<HostMark> holder = folder_.read_host_mark();
+        if (holder == mark_) return holds_folder_ = true;
+        if (holder) {
+            holds_folder_ = false;
+            if (!may_take_over(*holder)) return false;
+            folder_.replace_host_mark(*mark_);
+            return holds_folder_ = true;
+        }
+        if (folder_.claim_host_mark(*mark_)) return holds_folder_ = true;
+    }
+    return holds_folder_ = false;
+}
+
+bool HostGame::may_take_over(const HostMark& holder) {
+    const bool here = holder.computer == mark_->computer;
+    if (here && !runs_here(holder)) return true;
+    Text question = here ? ru("В этой папке уже идёт игра: её ведёт другая программа ведущего на "
+                              "этом компьютере.\n")
+                         : ru("В этой папке уже идёт игра: её ведёт программа ведущего на "
+                              "компьютере «") +
+                               holder.computer + ru("».\n");
+    question +=
+        ru("Две программы ведущего в одной папке мешали бы друг другу, поэтому здесь игра не "
+           "начата.\n\nЕсли той программы больше нет (компьютер выключен или программа закрылась "
+           "аварийно), игру можно вести отсюда: участники останутся в игре. Вести игру отсюда?");
+    return view_.ask(question);
+}
+
 void HostGame::start_registration() {
     view_.set_registration_timer(true);
-    next_player_ = 1;
-    vacant_.fill(false);
-    vacant_count_ = 0;
     view_.set_finish_visible(true);
 }
 
@@ -53,24 +121,36 @@ void HostGame::registration_tick() {
             // Claims pass over this number, so no player will ever have it; waiting for it
             // would hold back every player after it.
             vacant_[next_player_] = true;
-            ++vacant_count_;
             ++next_player_;
             continue;
         }
         std::optional<Text> name = folder_.read_registration(next_player_);
         // Gone since it was seen: as if it had never been there.
         if (!name) return;
-        view_.set_cell(0, next_player_, *name);
-        ++next_player_;
+        take_player(*name);
     }
 }
 
+void HostGame::take_player(const Text& name) {
+    names_[next_player_] = name;
+    view_.set_cell(0, next_player_, shown_name(next_player_));
+    ++next_player_;
+}
+
+// The name as registered; a namesake of pupils registered before is shown with its place
+// among them, "Иванов Пётр (2)", so that the quiz master can tell the rows apart.
+Text HostGame::shown_name(int number) const {
+    int namesakes = 0;
+    for (int earlier = 1; earlier < number; ++earlier)
+        if (!vacant_[earlier] && same_name(names_[earlier], names_[number])) ++namesakes;
+    if (namesakes == 0) return names_[number];
+    return names_[number] + " (" + decimal(namesakes + 1) + ")";
+}
+
 void HostGame::finish_registration() {
-    view_.set_registration_timer(false);
+    // The registration timer goes on: a pupil who comes late still gets into the game.
     view_.set_start_visible(true);
     view_.set_finish_visible(false);
-    // One past the last player as well: a file that came after the last tick is not read.
-    folder_.delete_range(stem::registration, next_player_);
 }
 
 void HostGame::ask_next_question() {
@@ -89,10 +169,16 @@ void HostGame::ask_next_question() {
     ++position_;
     answer_seq_ = 1;
     answered_.fill(false);
-    answered_count_ = 0;
+    // The question waits for the class as it is now; a pupil who registers while it is open
+    // joins with the next one.
+    awaited_count_ = 0;
+    for (int player = 0; player <= max_players; ++player) {
+        awaited_[player] = is_player(player);
+        awaited_count_ += awaited_[player];
+    }
     question_open_ = true;
     view_.set_start_visible(false);
-    view_.set_start_caption(cp1251_from_utf8("Следующий вопрос"));
+    view_.set_start_caption(ru("Следующий вопрос"));
     view_.set_answer_timer(true);
     view_.set_close_question_enabled(true);
 }
@@ -111,6 +197,12 @@ void HostGame::publish(const vopros& record) {
 void HostGame::answer_tick() {
     // After a bank was loaded under an open question there is no record to score against.
     if (position_ == 0 || !question_open_) return;
+    take_answers();
+    if (everybody_answered()) close_open_question();
+    stop_after_last_question();
+}
+
+void HostGame::take_answers() {
     // Past 255, the highest number a file can have, answer_seq wraps to 0 and reading stops.
     while (answer_seq_ != 0) {
         ExchangeFolder::Found found = folder_.find_message(stem::answer, answer_seq_);
@@ -125,17 +217,17 @@ void HostGame::answer_tick() {
         }
         ++answer_seq_;
     }
-    if (everybody_answered()) close_open_question();
-    stop_after_last_question();
 }
 
 void HostGame::take_answer(const ExchangeFolder::Answer& answer) {
     int player = answer.player;
-    // One answer per registered player and question. A repeat, or a number nobody registered
-    // under, is passed over: it earns nothing and does not bring the closing nearer.
-    if (!is_player(player) || answered_[player]) return;
+    // One answer per awaited player and question. A repeat, a number nobody registered under,
+    // a pupil taken out of the game or one who joined while the question was open, is passed
+    // over: it earns nothing and does not bring the closing nearer.
+    if (!is_player(player) || !awaited_[player]) return;
+    awaited_[player] = false;
+    --awaited_count_;
     answered_[player] = true;
-    ++answered_count_;
     // The bonus belongs to answer file 1, whoever sent it: when that file is passed over,
     // nobody earns it for this question.
     uint16_t points = answer_seq_ == 1 ? 15 : 10;
@@ -145,24 +237,39 @@ void HostGame::take_answer(const ExchangeFolder::Answer& answer) {
 }
 
 bool HostGame::everybody_answered() const {
-    return answered_count_ + vacant_count_ + 1 >= next_player_;
+    return awaited_count_ == 0;
 }
 
 bool HostGame::is_player(int number) const {
-    return number >= 1 && number < next_player_ && !vacant_[number];
+    return number >= 1 && number < next_player_ && !vacant_[number] && !left_[number];
+}
+
+bool HostGame::has_left(int number) const {
+    return number >= 1 && number < next_player_ && left_[number];
 }
 
 void HostGame::close_question() {
     if (position_ == 0 || !question_open_) return;
+    // An answer that came in the last moment before the command counts as the tick would
+    // count it. The command is the quiz master's way past a file that cannot be read, so it
+    // closes all the same, and the error is shown once the question is closed.
+    std::exception_ptr unread;
+    try {
+        take_answers();
+    } catch (const IoError&) {
+        unread = std::current_exception();
+    }
     close_open_question();
     stop_after_last_question();
+    if (unread) std::rethrow_exception(unread);
 }
 
 void HostGame::close_open_question() {
     view_.set_answer_timer(false);
     for (int player = 1; player < next_player_; ++player) {
         if (!is_player(player)) continue;
-        // Closed by hand before this player answered: nothing earned for the question.
+        // Closed by hand before this player answered, or joined after the asking: nothing
+        // earned for the question.
         if (!answered_[player]) question_score_[player] = 0;
         view_.set_cell(1, player, decimal(question_score_[player]));
         view_.set_cell(2, player, decimal(total_score_[player]));
@@ -181,4 +288,78 @@ void HostGame::stop_after_last_question() {
 
 int HostGame::answers_read() const {
     return answer_seq_ == 0 ? ExchangeFolder::highest_number : answer_seq_ - 1;
+}
+
+void HostGame::remove_player(int number) {
+    if (!is_player(number)) return;
+    const Text question = ru("Убрать из игры участника «") + shown_name(number) + ru("» (номер ") +
+                          decimal(number) +
+                          ru(")?\nВопросы больше не будут ждать его ответа, его ответы не будут "
+                             "засчитываться, а его номер не достанется никому другому в этой "
+                             "игре.");
+    if (!view_.ask(question)) return;
+    left_[number] = true;
+    // The open question closes at the next answer tick if nobody else is awaited; that tick
+    // first reads what has come in.
+    if (awaited_[number]) {
+        awaited_[number] = false;
+        --awaited_count_;
+    }
+    // Its registration file stays in the folder, so no claim can take the number.
+    view_.set_cell(1, number, ru("выбыл"));
+}
+
+void HostGame::new_game() {
+    if (!hold_folder()) return;
+    if (!view_.ask(ru("Начать новую игру? Список участников и их баллы будут стёрты, а файлы "
+                      "регистрации, ответов и вопроса удалены из папки. Участникам нужно будет "
+                      "зарегистрироваться заново.")))
+        return;
+    clear_folder();
+    clear_class();
+    if (bank_->question_count() > 0) start_registration();
+}
+
+void HostGame::clear_class() {
+    for (int row = 1; row < next_player_; ++row)
+        for (int column = 0; column < 3; ++column) view_.set_cell(column, row, Text());
+    question_score_.fill(0);
+    total_score_.fill(0);
+    names_.fill(Text());
+    left_.fill(false);
+    vacant_.fill(false);
+    awaited_.fill(false);
+    awaited_count_ = 0;
+    answered_.fill(false);
+    next_player_ = 1;
+    position_ = 0;
+    answer_seq_ = 0;
+    question_open_ = false;
+    view_.set_registration_timer(false);
+    view_.set_answer_timer(false);
+    view_.set_close_question_enabled(false);
+    view_.set_question_text(Text());
+    for (int n = 1; n <= 4; ++n) {
+        view_.set_answer_text(n, Text());
+        view_.set_answer_colour(n, AnswerColour::window);
+    }
+    view_.set_start_visible(false);
+    view_.set_start_caption(ru("Начать"));
+    view_.set_start_enabled(true);
+    view_.set_finish_visible(false);
+}
+
+void HostGame::leave_folder() {
+    if (!holds_folder_) return;
+    holds_folder_ = false;
+    // Another host took the game over: the files in the folder belong to its game now.
+    if (folder_.read_host_mark() != mark_) return;
+    clear_folder();
+    folder_.delete_host_mark();
+}
+
+void HostGame::clear_folder() {
+    folder_.delete_range(stem::registration, ExchangeFolder::highest_number);
+    folder_.delete_range(stem::answer, ExchangeFolder::highest_number);
+    folder_.delete_message(stem::question);
 }

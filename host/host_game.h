@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "exchange_folder.h"
 #include "host_view.h"
@@ -11,25 +12,46 @@
 // The game as the quiz master's program knows it. Every operation runs to its end on the
 // window's thread, called from one of the window's events; an I/O error ends it at that step
 // and reaches the window's handler.
+//
+// The class is the registration files in the folder: they stay there for the whole game, so
+// that no claim can ever give a pupil's number to somebody else, and a pupil whose program was
+// started again finds its number still its own. Only a new game and the closing of the window
+// delete them.
 class HostGame {
   public:
     static constexpr int max_players = 100;
 
     HostGame(HostView& view, ExchangeFolder& folder, TextLineFile& file);
 
-    void initialise();           // window creation
-    void choose_bank();          // menu command "Начать" (F3)
-    void start_registration();   // the end of a successful choose_bank
-    void registration_tick();    // registration timer
+    void initialise();  // window creation
+    // Menu command "Начать" (F3). The first one holds the folder for this program: a second
+    // host on a folder whose game goes on starts nothing there.
+    void choose_bank();
+    void start_registration();  // the end of a successful choose_bank
+    // Registration timer. It runs from the first bank on, for the whole game: a latecomer gets
+    // the next number and takes part from the next question asked.
+    void registration_tick();
     void finish_registration();  // button "Завершить регистрацию"
     // Start button. The question counts as asked only once it is published; after a failed
     // publication the next press asks the same question again. Nothing after the last one.
     void ask_next_question();
     void answer_tick();  // answer timer
-    // Menu command "Закрыть вопрос" (F4): closes the open question at once, as the answer
-    // tick closes it when everybody has answered; who has not answered earns 0 for it.
-    // Nothing when no question is open.
+    // Menu command "Закрыть вопрос" (F4): reads the answers already in the folder as the answer
+    // tick does, then closes the open question, as the tick closes it when everybody has
+    // answered; who has not answered earns 0 for it. A file that cannot be read does not keep
+    // the question open: it closes, and then the error ends the command. Nothing when no
+    // question is open.
     void close_question();
+    // Context menu of a scoreboard row, or Delete on it: after the quiz master's yes, no
+    // question waits for that number any more, its answers are passed over, and the number
+    // stays taken for the rest of the game.
+    void remove_player(int number);
+    // Menu command "Новая игра…": after the quiz master's yes, the class, its scores and every
+    // message file go, and registration opens anew with the bank at hand.
+    void new_game();
+    // The window closes after the quiz master's yes: the folder is left clean, unless another
+    // host has taken the game over meanwhile.
+    void leave_folder();
 
     uint8_t next_player() const { return next_player_; }
     uint8_t answer_seq() const { return answer_seq_; }
@@ -37,15 +59,25 @@ class HostGame {
     uint16_t question_score(int player) const { return question_score_[player]; }
     uint16_t total_score(int player) const { return total_score_[player]; }
     const QuestionBank& bank() const { return *bank_; }
+    // yes for a registered number that the quiz master took out of the game.
+    bool has_left(int number) const;
+    bool holds_folder() const { return holds_folder_; }
 
   private:
-    void publish(const vopros& record);
+    bool hold_folder();
+    bool may_take_over(const HostMark& holder);
+    void take_answers();
     void take_answer(const ExchangeFolder::Answer& answer);
     bool everybody_answered() const;
     bool is_player(int number) const;
+    void publish(const vopros& record);
     void close_open_question();
     void stop_after_last_question();
     int answers_read() const;
+    void take_player(const Text& name);
+    Text shown_name(int number) const;
+    void clear_folder();
+    void clear_class();
 
     HostView& view_;
     ExchangeFolder& folder_;
@@ -58,15 +90,25 @@ class HostGame {
     // Indexed by player number 1 to 100; entry 0 is never used.
     std::array<uint16_t, max_players + 1> question_score_{};
     std::array<uint16_t, max_players + 1> total_score_{};
+    // The names as registered, for telling pupils of the same name apart on the scoreboard.
+    std::array<Text, max_players + 1> names_;
+    // Numbers the quiz master took out of the game.
+    std::array<bool, max_players + 1> left_{};
 
     // The open question: asked and published, not yet closed. Only then do answer files count.
     bool question_open_ = false;
-    // Which registered players have an answer scored for the open question, and how many.
+    // The players the open question waits for: those in the game when it was asked, until
+    // their answer is scored or they are taken out; and how many that are.
+    std::array<bool, max_players + 1> awaited_{};
+    uint8_t awaited_count_ = 0;
+    // Which players have an answer scored for the open question.
     std::array<bool, max_players + 1> answered_{};
-    uint8_t answered_count_ = 0;
     // Numbers of this registration under which an entry that is no message file stands (a
     // folder, a link ...). No player can claim them, so they are nobody's: nobody answers for
     // them and the closing does not wait for them.
     std::array<bool, max_players + 1> vacant_{};
-    uint8_t vacant_count_ = 0;
+
+    // The mark this program put into the folder once it held it.
+    std::optional<HostMark> mark_;
+    bool holds_folder_ = false;
 };

@@ -34,4 +34,6 @@ class HostView {
     // The path of the bank file the quiz master picks (as the file system spells it), or
     // nothing when the quiz master cancels.
     virtual std::optional<std::string> ask_bank_file() = 0;
+    // A question to the quiz master, answered yes or no; no unless the quiz master says yes.
+    virtual bool ask(const Text& question) = 0;
 };

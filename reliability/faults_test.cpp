@@ -220,7 +220,8 @@ TEST_F(FaultsTest, FolderWithoutWritePermissionForThePupil) {
     EXPECT_EQ(code, 0) << "90: could not read the question, 91: wrote into the folder, 92: "
                           "another error box";
     EXPECT_EQ(game.temporary_entries().size(), 0u);
-    EXPECT_FALSE(game.exists("start1"));
+    // Anna and Boris hold start1 and start2 for the game; Vera would have taken start3.
+    EXPECT_FALSE(game.exists("start3"));
 }
 
 TEST_F(FaultsTest, RegistrationFileHeldByAnotherProgram) {
@@ -276,6 +277,8 @@ TEST_F(FaultsTest, RegistrationFileTheHostMayNotRead) {
     chmod((game / "start1").c_str(), 0600);
     chmod(desk.path().c_str(), 0755);
     chmod((desk / "bank.txt").c_str(), 0644);
+    // The quiz master's account writes in the folder: it marks the game as its own there.
+    chmod(game.path().c_str(), 0777);
     auto host_as_nobody = [&] {
         HostBench other(game.path());
         if (!other.open_bank(desk / "bank.txt")) return 80;

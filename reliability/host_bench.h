@@ -53,6 +53,9 @@ class HostBench : public HostView {
     void set_registration_timer(bool on) override { registration_timer_ = on; }
     void set_answer_timer(bool on) override { answer_timer_ = on; }
     std::optional<std::string> ask_bank_file() override { return bank_file_; }
+    // The quiz master of these runs says yes: to taking over the game of a host program the
+    // run has ended, to every removal and to a new game.
+    bool ask(const Text&) override { return true; }
 
   private:
     TextLineFile file_;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 #include <thread>
@@ -157,22 +158,21 @@ TEST_F(HostRestartTest, KilledWithAQuestionOpen) {
     EXPECT_EQ(anna.view().question_text(), questions[0].question);
     EXPECT_TRUE(game.exists("vopros") && game.exists("otvet1"));
 
-    // The new host knows nobody: the old registrations were deleted when registration was
-    // finished. The pupils start their programs again and register anew.
+    // The new host takes the class back from the registration files, which stay for the whole
+    // game: the pupils go on under the numbers they hold, without registering again. Its bank
+    // begins with another question, which the pupils notice as new.
+    std::rotate(questions.begin(), questions.begin() + 1, questions.end());
     new_host();
     host_registers();
-    EXPECT_EQ(host->game().next_player(), 1);
-    players.clear();
-    PlayerBench& vera = join("Vera");
-    PlayerBench& gleb = join("Gleb");
-    host_registers();
-    EXPECT_EQ(host->cell(0, 1), "Vera");
+    EXPECT_EQ(host->game().next_player(), 3);
+    EXPECT_EQ(host->cell(0, 1), "Anna");
+    EXPECT_EQ(host->cell(0, 2), "Boris");
     host->press(&HostGame::finish_registration);
     // The old answer file answers no question of the new host: it is cleared when the first
     // question is asked, and the first answer of the new game earns the bonus.
     EXPECT_TRUE(play_question({correct(1), correct(1)}));
-    EXPECT_EQ(host->game().total_score(vera.number()), 15);
-    EXPECT_EQ(host->game().total_score(gleb.number()), 10);
+    EXPECT_EQ(host->game().total_score(anna.number()), 15);
+    EXPECT_EQ(host->game().total_score(players[1]->number()), 10);
     EXPECT_TRUE(host->error_boxes().empty()) << host->error_list();
 }
 

@@ -360,12 +360,15 @@ TEST_F(HostileEntriesTest, AnswerFileThatIsNoNumberShowsAnErrorUntilTheQuestionI
     for (int tick = 0; tick < 3; ++tick) host->press(&HostGame::answer_tick);
     EXPECT_EQ(host->error_counts(), (std::map<std::string, int>{{"Invalid numeric input.", 3}}));
     EXPECT_FALSE(host->start_visible());
-    // The quiz master closes the question by hand; the next question clears the folder.
+    // The quiz master closes the question by hand: the command reads the folder once more, so
+    // the error shows once more, and the question closes all the same. The next question
+    // clears the folder.
     host->press(&HostGame::close_question);
     EXPECT_TRUE(host->start_visible());
+    EXPECT_EQ(host->error_counts(), (std::map<std::string, int>{{"Invalid numeric input.", 4}}));
     EXPECT_TRUE(play_question({correct(2)}));
     EXPECT_EQ(host->game().total_score(anna.number()), 15);
-    EXPECT_EQ(host->error_boxes().size(), 3u) << host->error_list();
+    EXPECT_EQ(host->error_boxes().size(), 4u) << host->error_list();
 }
 
 }  // namespace

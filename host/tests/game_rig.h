@@ -58,6 +58,18 @@ class GameRig {
     HostGame game{view, folder, file};
 };
 
+// One more quiz master's program, started on the folder of a game, with a window of its own.
+struct HostProgram {
+    explicit HostProgram(const std::string& folder_path)
+        : folder(file, folder_path + "quizhost"), game(view, folder, file) {
+        game.initialise();
+    }
+    TextLineFile file;
+    ExchangeFolder folder;
+    RecordingHostView view;
+    HostGame game;
+};
+
 // A player that has a message file open for writing at this moment: the file layer sees the
 // write lock and will neither open nor delete the file until it is released.
 class WriteLock {

@@ -27,6 +27,13 @@ std::string question_file(const Text& question, const std::array<Text, 4>& answe
     return bytes;
 }
 
+// What a game of the three players of the fixture keeps in its folder besides the question:
+// the bank, the class list and the host's mark.
+std::set<std::string> with_class(std::set<std::string> names) {
+    names.insert({"bank.txt", "start1", "start2", "start3", "vedushchiy"});
+    return names;
+}
+
 // Three registered players and a bank of three questions, registration finished.
 class HostGameTest : public ::testing::Test {
   protected:
@@ -72,8 +79,8 @@ TEST_F(HostGameTest, AskingPublishesAndShowsTheQuestion) {
     EXPECT_TRUE(view.close_enabled);
     EXPECT_EQ(game.position(), 1);
     EXPECT_EQ(game.answer_seq(), 1);
-    // Only the bank and the question: no temporary file stays behind.
-    EXPECT_EQ(rig.dir.entries(), (std::set<std::string>{"bank.txt", "vopros"}));
+    // The class and the question: no temporary file stays behind.
+    EXPECT_EQ(rig.dir.entries(), with_class({"vopros"}));
 }
 
 TEST_F(HostGameTest, AWholeGame) {
@@ -217,7 +224,7 @@ TEST_F(HostGameTest, AFailedPublicationAsksTheSameQuestionAgain) {
     EXPECT_FALSE(view.close_enabled);
     EXPECT_EQ(view.question, q1) << "the texts are shown as they are written";
     EXPECT_EQ(view.answers[4], a1[3]);
-    EXPECT_EQ(rig.dir.entries(), (std::set<std::string>{"bank.txt", "vopros"}));
+    EXPECT_EQ(rig.dir.entries(), with_class({"vopros"}));
 
     std::filesystem::remove_all(rig.dir / "vopros");
     game.ask_next_question();
@@ -328,12 +335,15 @@ TEST_F(HostGameTest, ABankLoadedUnderAnOpenQuestionEndsItsScoring) {
     EXPECT_EQ(game.total_score(1), 0);
     EXPECT_TRUE(rig.exists("otvet1"));
 
-    rig.register_players(1);
+    // The class goes on with the new bank: nobody registers again.
+    EXPECT_TRUE(view.finish_visible);
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 4);
+    game.finish_registration();
     game.ask_next_question();
     EXPECT_EQ(rig.dir.read("vopros"), question_file(q3, a3));
-    rig.answer(1, 1, 2);
-    game.answer_tick();
-    EXPECT_EQ(view.cell(1, 1), "15");
+    answer_all({{1, 2}, {2, 2}, {3, 1}});
+    EXPECT_EQ(column(1), "15,10,0");
 }
 
 TEST_F(HostGameTest, AFailedLoadLeavesTheGameAsItWas) {

@@ -63,6 +63,11 @@ class RecordingHostView : public HostView {
         log.push_back("ask_bank_file");
         return bank_file;
     }
+    bool ask(const Text& question) override {
+        log.push_back("ask");
+        questions.push_back(question);
+        return answer;
+    }
 
     // The text of a cell, empty when it was never set.
     Text cell(int column, int row) const {
@@ -84,6 +89,9 @@ class RecordingHostView : public HostView {
     bool answer_timer = false;
     // What the quiz master picks in the file dialog; nothing for Cancel.
     std::optional<std::string> bank_file;
+    // How the quiz master answers every question; and the questions asked, in order.
+    bool answer = true;
+    std::vector<Text> questions;
     // Every operation called, in order.
     std::vector<std::string> log;
 };

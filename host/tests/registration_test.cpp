@@ -80,20 +80,22 @@ TEST_F(RegistrationTest, AFileItsPlayerStillWritesIsReadAtALaterTick) {
     EXPECT_EQ(names(), "one;two;three;;");
 }
 
-TEST_F(RegistrationTest, FinishingDeletesTheFilesUpToNextPlayer) {
+// The registration files are the class list: they stay for the whole game, so that no claim
+// gives a pupil's number to anybody else, and the host goes on reading them for latecomers.
+TEST_F(RegistrationTest, FinishingKeepsTheClassListAndLetsLatecomersIn) {
     for (int n = 1; n <= 3; ++n) rig.registration(n, "p" + std::to_string(n));
     game.registration_tick();
-    // Came after the last tick: deleted unread. Beyond next_player: stays.
     rig.registration(4, "late");
-    rig.registration(5, "later");
     game.finish_registration();
-    EXPECT_FALSE(view.registration_timer);
+    EXPECT_TRUE(view.registration_timer) << "latecomers are still read";
     EXPECT_TRUE(view.start_visible);
     EXPECT_FALSE(view.finish_visible);
     EXPECT_EQ(game.next_player(), 4);
-    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(rig.exists("start" + std::to_string(n))) << n;
-    EXPECT_TRUE(rig.exists("start5"));
-    EXPECT_FALSE(view.was_set(0, 4));
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(rig.exists("start" + std::to_string(n))) << n;
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 5);
+    EXPECT_EQ(names(), "p1;p2;p3;late;");
+    EXPECT_FALSE(view.finish_visible);
 }
 
 TEST_F(RegistrationTest, NoMoreThan100Players) {
@@ -107,16 +109,18 @@ TEST_F(RegistrationTest, NoMoreThan100Players) {
     EXPECT_TRUE(rig.exists("start102"));
 }
 
-TEST_F(RegistrationTest, ANewBankRegistersFromNumberOneAgain) {
+TEST_F(RegistrationTest, ANewBankKeepsTheClass) {
     rig.register_players(2);
-    rig.registration(1, "again");
     rig.load_bank(bank_record("q", {"1", "2", "3", "4"}, 2));
-    EXPECT_EQ(game.next_player(), 1);
+    EXPECT_EQ(game.next_player(), 3) << "nobody registers again";
     EXPECT_TRUE(view.registration_timer);
+    EXPECT_TRUE(view.finish_visible);
+    view.log.clear();
     game.registration_tick();
-    EXPECT_EQ(game.next_player(), 2);
-    EXPECT_EQ(view.cell(0, 1), "again");
-    EXPECT_EQ(view.cell(0, 2), ru("Игрок 2")) << "the board keeps names until overwritten";
+    EXPECT_TRUE(view.log.empty()) << "the rows stay as they are";
+    rig.registration(3, "third");
+    game.registration_tick();
+    EXPECT_EQ(names(), utf8_from_cp1251(ru("Игрок 1;Игрок 2;")) + "third;;");
 }
 
 }  // namespace

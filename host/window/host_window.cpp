@@ -26,6 +26,7 @@
 #include "host_layout.h"
 #include "memo_box.h"
 #include "program_start.h"
+#include "question_box.h"
 #include "screen_text.h"
 #include "timer_switch.h"
 
@@ -257,7 +258,7 @@ void HostWindow::FormClose() {
     // The window goes with its timers: no tick runs between the close and the program's end.
     Timer1->stop();
     Timer2->stop();
-    guarded(this, [&] { folder_->delete_message(stem::question); });
+    guarded(this, [&] { game_->leave_folder(); });
 }
 
 void HostWindow::closeEvent(QCloseEvent* event) {
@@ -381,4 +382,8 @@ std::optional<std::string> HostWindow::ask_bank_file() {
     if (chosen.isEmpty()) return std::nullopt;
     last_bank_path_ = chosen.first();
     return QFile::encodeName(last_bank_path_).toStdString();
+}
+
+bool HostWindow::ask(const Text& question) {
+    return ask_yes_no(this, to_screen(question));
 }

@@ -44,6 +44,7 @@ class HostWindow : public QMainWindow, public HostView {
     void set_registration_timer(bool on) override;
     void set_answer_timer(bool on) override;
     std::optional<std::string> ask_bank_file() override;
+    bool ask(const Text& question) override;
 
     const HostGame& game() const { return *game_; }
 

@@ -305,8 +305,9 @@ void HostWindowTest::created_window_matches_its_design() {
     QVERIFY(dialog_as_designed);
     QVERIFY(reactivate(*shown->window));
 
-    // The window creates nothing in its folder by itself.
-    QCOMPARE(shown->folder.entries(), QStringList());
+    // The window creates nothing in its folder by itself; the game command marks the folder's
+    // game as this host's.
+    QCOMPARE(shown->folder.entries(), QStringList({"vedushchiy"}));
 }
 
 // The layout in Qt's device-independent pixels: at 144 pixels per inch Qt scales by 1.5, and a
@@ -381,11 +382,12 @@ void HostWindowTest::a_game_through_the_window() {
     QTRY_COMPARE_WITH_TIMEOUT(game->cell(0, 2), QStringLiteral(" Петрова Анна "), patience_ms);
     QCOMPARE(game->cell(0, 1), QStringLiteral("Иванов Иван"));
 
+    // The registration files stay as the class list, and latecomers are still read.
     QTest::mouseClick(finish, Qt::LeftButton);
-    QVERIFY(!game->child<QTimer>("Timer1")->isActive());
+    QVERIFY(game->child<QTimer>("Timer1")->isActive());
     QVERIFY(finish->isHidden());
     QVERIFY(!start->isHidden());
-    QVERIFY(!folder.exists("start1") && !folder.exists("start2"));
+    QVERIFY(folder.exists("start1") && folder.exists("start2"));
 
     QTest::mouseClick(start, Qt::LeftButton);
     QCOMPARE(folder.read("vopros"),
@@ -430,7 +432,8 @@ void HostWindowTest::a_game_through_the_window() {
     QCOMPARE(memo3->background(), form_colour::green);
     QVERIFY(!start->isHidden());
     QVERIFY2(!start->isEnabled(), "the bank is exhausted");
-    QCOMPARE(folder.entries(), QStringList({"bank.txt", "vopros"}));
+    QCOMPARE(folder.entries(),
+             QStringList({"bank.txt", "start1", "start2", "vedushchiy", "vopros"}));
 }
 
 void HostWindowTest::scoreboard_grows_with_the_players() {
@@ -625,15 +628,15 @@ void HostWindowTest::open_dialog_remembers_and_takes_a_missing_file() {
     QVERIFY2(!title.isEmpty(), "the dialog keeps Qt's own title");
     QCOMPARE(error_text, QStringLiteral("File not found."));
     QCOMPARE(error_title, QStringLiteral("Кругозорка"));
-    // The failed load opened no registration.
-    QVERIFY(!game->child<QTimer>("Timer1")->isActive());
+    // The failed load opened no registration again.
+    QVERIFY(game->child<QWidget>("BitBtn2")->isHidden());
 
     // Cancelling changes nothing.
     QVERIFY(reactivate(window));
     WhenOpen<QFileDialog> cancel([](QFileDialog* dialog) { dialog->reject(); });
     press(window, Qt::Key_F3);
     QVERIFY(cancel.answered());
-    QVERIFY(!game->child<QTimer>("Timer1")->isActive());
+    QVERIFY(game->child<QTimer>("Timer1")->isActive());
     QVERIFY(game->child<QWidget>("BitBtn2")->isHidden());
 }
 

@@ -75,8 +75,8 @@ if [[ -n $manager ]]; then
     # From the scoreboard, past the question box and the four answer boxes (the start button
     # is hidden), to the finish button.
     xdotool key Tab Tab Tab Tab Tab Tab space
-    wait_until "the finish button to clear the registration" absent start1
-    # The button hid itself: the focus is on the window, where Enter asks the question.
+    # The registration file stays as the class list. The button hid itself: the focus is on
+    # the window, where Enter, which the program takes after Space, asks the question.
     xdotool key Return
     wait_until "Enter to ask a question" present vopros
     printf '1\r\n2\r\n' >"$folder/otvet1"
@@ -104,7 +104,7 @@ if [[ -n $manager ]]; then
     status=$?
     ((status == 0)) || fail "the program ended with status $status: $(tail -n 40 "$work/host.log")"
     echo "closed after Yes"
-    # The question file went with the program.
+    # The class list, the question file and the host's mark went with the program.
     entries=$(ls -A "$folder")
     [[ $entries == $'bank.txt\nquizhost' ]] || fail "left behind: $entries"
 fi

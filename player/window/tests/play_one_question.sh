@@ -52,10 +52,11 @@ host_window=$(window_of "$host")
 
 # The quiz master loads the bank: F3, the bank's path into the file dialog, Enter.
 load_bank "$host" "$host_window" "$work/bank.txt"
-expect_folder "$game" "quizhost quizplayer "
+# The host marks the folder's game as its own.
+expect_folder "$game" "quizhost quizplayer vedushchiy "
 watch_reads "$game"
 
-# Two players register: Tab from the register button to the name field, the name, Enter.
+# Two players register: the name typed into the name field, which has the focus, and Enter.
 start_program "$game/quizplayer"
 player1=$last_started
 player1_window=$(window_of "$player1")
@@ -73,21 +74,19 @@ expect_bytes "$game/start2" 'Петрова Анна\r\n'
 shot player_registered
 
 # The host takes up each registration file at its next registration tick: a second reading,
-# after the one of this script; the files stay until registration is finished.
+# after the one of this script. The files stay for the whole game: they are its class list.
 wait_until "the host to read start1" read_at_least start1 2
 wait_until "the host to read start2" read_at_least start2 2
-expect_folder "$game" "quizhost quizplayer start1 start2 "
+expect_folder "$game" "quizhost quizplayer start1 start2 vedushchiy "
 # The quiz master works the host by keyboard, which does not depend on the height of its menu
 # bar: a click into the scoreboard, Tab past the question and the four answer boxes to
 # "Завершить регистрацию", Space.
 click "$host_window" 60 80
 keys Tab Tab Tab Tab Tab Tab space
-wait_until "the registration files to go" gone start1
-wait_until "start2 to go" gone start2
 shot host_registered
 
 # The finish button hid itself with the focus on it, which leaves the focus on the window:
-# Enter presses the default button "Начать", which asks the first question.
+# Enter, taken after Space, presses the default button "Начать", which asks the first question.
 keys Return
 wait_until "the question file" exists vopros
 expect_bytes "$game/vopros" 'Столица Франции?\r\nЛондон\r\nПариж\r\nРим\r\nБерлин\r\n'
@@ -119,7 +118,7 @@ wait_until "the answer files to go" gone otvet1
 wait_until "otvet2 to go" gone otvet2
 activate "$host_window"
 shot host_scored
-expect_folder "$game" "quizhost quizplayer vopros "
+expect_folder "$game" "quizhost quizplayer start1 start2 vedushchiy vopros "
 
 # A player leaves: Alt+F4 asks first; Enter answers No, which the dialog holds by default.
 activate "$player1_window"
@@ -133,9 +132,10 @@ wait_until "the confirmation to close on No" only_main_window "$player1"
 close_with_yes "$player1" "$player1_window" "the first player"
 close_with_yes "$player2" "$player2_window" "the second player"
 # Players delete nothing when they end.
-expect_folder "$game" "quizhost quizplayer vopros "
+expect_folder "$game" "quizhost quizplayer start1 start2 vedushchiy vopros "
 
-# The host ends after Yes and takes the question file with it.
+# The host ends after Yes and leaves the folder clean: no registration, answer or question
+# file, and no mark.
 close_with_yes "$host" "$host_window" "the host"
 expect_folder "$game" "quizhost quizplayer "
 echo "PASSED: one question played; screenshots in $shots"
