@@ -48,6 +48,11 @@ class NullPlayerView : public PlayerView {
     void set_answer_colour(int, ChoiceColour) override {}
     void start_question_timer() override {}
     void start_change_timer() override {}
+    void set_name_hint(const Text&) override {}
+    void focus_name_field() override {}
+    bool ask(const Text&) override { return false; }
+    std::optional<PlayerSeat> remembered_seat() override { return std::nullopt; }
+    void remember_seat(const PlayerSeat&) override {}
 
     bool send_enabled() const { return send_enabled_; }
 

@@ -143,8 +143,9 @@ expect_folder "$game" "quizhost quizplayer vedushchiy "
 names=("" "Иванов Иван" "Петрова Анна" "Смирнов Олег")
 player=()
 player_window=()
+# Each player sits at a computer of its own, with settings of its own.
 for p in 1 2 3; do
-    start_program "$game/quizplayer"
+    XDG_CONFIG_HOME=$work/pupil$p start_program "$game/quizplayer"
     player[p]=$last_started
     player_window[p]=$(window_of "${player[p]}")
     register_player "${player_window[p]}" "${names[p]}"

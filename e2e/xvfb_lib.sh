@@ -47,6 +47,8 @@ end_started() {
 begin_work() {
     work=$(mktemp -d "/tmp/$1-XXXXXX")
     trap 'end_started; rm -rf "$work"' EXIT
+    # What the programs keep in the user's own settings stays in the scratch folder.
+    export XDG_CONFIG_HOME=$work/config
 }
 
 # How long a script waits for what it expects before it calls its absence a failure, in
@@ -159,10 +161,9 @@ load_bank() {
     wait_until "the file dialog to close" only_main_window "$host"
 }
 
-# register_player WINDOW NAME: Tab from the register button to the name field, the name, Enter.
+# register_player WINDOW NAME: the name typed into the name field, which has the focus, Enter.
 register_player() {
     activate "$1"
-    keys Tab
     xdotool type --delay 80 "$2"
     keys Return
 }

@@ -59,6 +59,8 @@ class HostGame {
     uint16_t question_score(int player) const { return question_score_[player]; }
     uint16_t total_score(int player) const { return total_score_[player]; }
     const QuestionBank& bank() const { return *bank_; }
+    // yes for the number of a pupil in the game: registered, and not taken out.
+    bool is_player(int number) const;
     // yes for a registered number that the quiz master took out of the game.
     bool has_left(int number) const;
     bool holds_folder() const { return holds_folder_; }
@@ -69,7 +71,6 @@ class HostGame {
     void take_answers();
     void take_answer(const ExchangeFolder::Answer& answer);
     bool everybody_answered() const;
-    bool is_player(int number) const;
     void publish(const vopros& record);
     void close_open_question();
     void stop_after_last_question();

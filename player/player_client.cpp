@@ -1,8 +1,22 @@
 #include "player_client.h"
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "code_page.h"
 
 namespace {
+
+Text ru(std::string_view utf8) {
+    return cp1251_from_utf8(utf8);
+}
+
+// Blanks, tabs and the no-break space: what shows nothing on the scoreboard.
+bool is_blank(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte == 0xA0;
+}
 
 constexpr PlayerControl answer_boxes[] = {PlayerControl::Memo1, PlayerControl::Memo2,
                                           PlayerControl::Memo3, PlayerControl::Memo4};
@@ -12,13 +26,43 @@ constexpr PlayerControl answer_boxes[] = {PlayerControl::Memo1, PlayerControl::M
 PlayerClient::PlayerClient(PlayerView& view, ExchangeFolder& folder)
     : view_(view), folder_(folder) {}
 
+void PlayerClient::offer_rejoin() {
+    if (player_number_ != 0) return;
+    const std::optional<PlayerSeat> seat = view_.remembered_seat();
+    if (!seat || seat->number == 0 || seat->folder != folder_.folder()) return;
+    // The seat is still this pupil's only while its registration file holds the very name: the
+    // file goes when the quiz master starts a new game, and its number is then given anew.
+    const std::optional<Text> registered = folder_.read_registration(seat->number);
+    if (!registered || *registered != seat->name) return;
+    if (!view_.ask(ru("Продолжить игру как «") + seat->name + ru("» (номер ") +
+                   std::to_string(seat->number) +
+                   ru(")?\nЭта программа уже играла в этой игре под этим именем. Если это вы, "
+                      "нажмите «Да»: ваши баллы сохранятся. Если нет, нажмите «Нет» и "
+                      "зарегистрируйтесь под своим именем.")))
+        return;
+    chosen_answer_ = 0;
+    take_seat(seat->number, seat->name);
+}
+
 void PlayerClient::register_player() {
     chosen_answer_ = 0;
     const Text name = view_.name_text();
+    // A pupil without a name would be an empty row that every question waits for.
+    if (std::all_of(name.begin(), name.end(), is_blank)) {
+        view_.set_name_hint(ru("Напишите свою фамилию и имя, потом нажмите OK."));
+        view_.focus_name_field();
+        return;
+    }
     const uint8_t number = folder_.claim_first_free(stem::registration, {name});
-    view_.set_caption(cp1251_from_utf8("Кругозорка ") + name);
+    view_.remember_seat(PlayerSeat{folder_.folder(), number, name});
+    take_seat(number, name);
+}
+
+void PlayerClient::take_seat(uint8_t number, const Text& name) {
+    view_.set_caption(ru("Кругозорка ") + name);
     player_number_ = number;
 
+    view_.set_name_hint(Text());
     view_.set_visible(PlayerControl::Edit1, false);
     view_.set_visible(PlayerControl::Label2, false);
     view_.set_visible(PlayerControl::MemoV, true);

@@ -12,6 +12,9 @@ class PlayerClient {
   public:
     PlayerClient(PlayerView& view, ExchangeFolder& folder);
 
+    // The window is shown: a pupil whose registration file still holds the name this program
+    // registered with is offered its seat back, under its number, without a new claim.
+    void offer_rejoin();
     void register_player();     // register button
     void choose_answer(int n);  // click on answer box n, 1 to 4
     void send_answer();         // send button
@@ -26,6 +29,8 @@ class PlayerClient {
     uint8_t last_answer_file() const { return last_answer_file_; }
 
   private:
+    void take_seat(uint8_t number, const Text& name);
+
     PlayerView& view_;
     ExchangeFolder& folder_;
     uint8_t player_number_ = 0;

@@ -1,11 +1,23 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "io_error.h"
 
 enum class ChoiceColour { window, red };
 
 // The controls of the player's window that the player logic shows and hides.
 enum class PlayerControl { Edit1, Label2, MemoV, Memo1, Memo2, Memo3, Memo4, BitBtn1, BitBtn2 };
+
+// The place a player's program last registered in: the game folder (as ExchangeFolder gives
+// it), the number and the name exactly as written into the registration file.
+struct PlayerSeat {
+    std::string folder;
+    uint8_t number = 0;
+    Text name;
+};
 
 // What the player logic needs of the player's window. Every text is Windows-1251.
 class PlayerView {
@@ -24,4 +36,14 @@ class PlayerView {
     // Starting a timer that runs already changes nothing: its period does not begin anew.
     virtual void start_question_timer() = 0;
     virtual void start_change_timer() = 0;
+
+    // A hint beside the name field (empty: none), and the keyboard focus into that field.
+    virtual void set_name_hint(const Text& hint) = 0;
+    virtual void focus_name_field() = 0;
+    // A question to the pupil, answered yes or no; no unless the pupil says yes.
+    virtual bool ask(const Text& question) = 0;
+    // The seat kept in the pupil's own settings on this computer, never in the shared folder,
+    // so that the program started again after a crash can offer it back.
+    virtual std::optional<PlayerSeat> remembered_seat() = 0;
+    virtual void remember_seat(const PlayerSeat& seat) = 0;
 };

@@ -90,7 +90,8 @@ void HostileNamesWindowTest::pupils_caption_shows_the_name_as_typed() {
     QFETCH(QString, name);
     QTemporaryDir game(QStringLiteral("/tmp/kz-names-XXXXXX"));
     QVERIFY(game.isValid());
-    PlayerWindow window(game.filePath(QStringLiteral("quizplayer")).toStdString());
+    PlayerWindow window(game.filePath(QStringLiteral("quizplayer")).toStdString(),
+                        game.filePath(QStringLiteral("settings.ini")));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window, patience_ms));
     window.set_caption(cp1251_from_utf8("Кругозорка ") + from_screen(name));

@@ -21,6 +21,12 @@ class HeadlessPlayerView : public PlayerView {
     void set_answer_colour(int, ChoiceColour) override {}
     void start_question_timer() override { question_timer_ = true; }
     void start_change_timer() override { change_timer_ = true; }
+    void set_name_hint(const Text&) override {}
+    void focus_name_field() override {}
+    // A program without a screen registers anew each time: it offers no seat to take back.
+    bool ask(const Text&) override { return false; }
+    std::optional<PlayerSeat> remembered_seat() override { return std::nullopt; }
+    void remember_seat(const PlayerSeat&) override {}
 
     // yes when the send button is shown and enabled.
     bool send_offered() const { return send_visible_ && send_enabled_; }

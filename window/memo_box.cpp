@@ -33,6 +33,10 @@ void MemoBox::set_hand_cursor(bool hand) {
 
 void MemoBox::keyPressEvent(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && enter_ == EnterKey::to_window) {
+        event->ignore();
+        return;
+    }
     if (enter && enter_ == EnterKey::keep) {
         event->accept();
         return;

@@ -2,16 +2,16 @@
 
 // The multi-line text boxes of both windows: the question box and the four answer boxes. Word
 // wrap and no scroll bars; Tab moves the focus on instead of typing a tab; Enter either starts
-// a new line or is kept by the box and does nothing, so that it never reaches the window's
-// default button. A press and release of the left button inside the box is a click, which also
-// gives the box the focus.
+// a new line, or is kept by the box and does nothing, or goes on to the window, where it
+// presses the default button as it does with the focus on the window itself. A press and
+// release of the left button inside the box is a click, which also gives the box the focus.
 
 #include <QPlainTextEdit>
 
 class MemoBox : public QPlainTextEdit {
     Q_OBJECT
   public:
-    enum class EnterKey { new_line, keep };
+    enum class EnterKey { new_line, keep, to_window };
 
     MemoBox(EnterKey enter, QWidget* parent = nullptr);
 

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -117,6 +118,16 @@ void HostWindow::create_controls() {
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid1->setCurrentCell(0, 0);
+    StringGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(StringGrid1, &QWidget::customContextMenuRequested, this,
+            &HostWindow::StringGrid1ContextPopup);
+    StringGrid1->installEventFilter(this);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N5 = PopupMenu1->addAction(QStringLiteral("Убрать из игры…"));
+    N5->setObjectName(QStringLiteral("N5"));
+    N5->setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(N5, &QAction::triggered, this, &HostWindow::N5Click);
 
     const QFont answer_font = form_font(QStringLiteral("Tahoma"), 24, false);
     MemoV =
@@ -185,6 +196,11 @@ void HostWindow::create_menu() {
     N3->setEnabled(false);
     connect(N3, &QAction::triggered, this, &HostWindow::N3Click);
 
+    N1->addSeparator();
+    N4 = N1->addAction(QStringLiteral("Новая игра…"));
+    N4->setObjectName(QStringLiteral("N4"));
+    connect(N4, &QAction::triggered, this, &HostWindow::N4Click);
+
     // The keys work wherever the focus is in the window, with the menu closed.
     addAction(N2);
     addAction(N3);
@@ -229,6 +245,40 @@ void HostWindow::N2Click() {
 
 void HostWindow::N3Click() {
     guarded(this, [&] { game_->close_question(); });
+}
+
+void HostWindow::N4Click() {
+    guarded(this, [&] { game_->new_game(); });
+}
+
+void HostWindow::StringGrid1ContextPopup(const QPoint& position) {
+    const int row = StringGrid1->rowAt(position.y());
+    if (row < 0) return;
+    popup_row_ = row + 1;
+    N5->setEnabled(game_->is_player(popup_row_));
+    PopupMenu1->popup(StringGrid1->viewport()->mapToGlobal(position));
+}
+
+void HostWindow::N5Click() {
+    guarded(this, [&] { game_->remove_player(popup_row_); });
+}
+
+void HostWindow::StringGrid1KeyDown(QKeyEvent* event) {
+    popup_row_ = StringGrid1->currentRow() + 1;
+    if (popup_row_ < 1) return;
+    event->accept();
+    N5Click();
+}
+
+bool HostWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            StringGrid1KeyDown(key);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void HostWindow::BitBtn1Click() {

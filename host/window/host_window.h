@@ -19,6 +19,8 @@ class BitmapButton;
 class MemoBox;
 class QAction;
 class QLabel;
+class QMenu;
+class QPoint;
 class QScrollArea;
 class QSessionManager;
 class QTableWidget;
@@ -52,6 +54,11 @@ class HostWindow : public QMainWindow, public HostView {
     void FormCreate();
     void N2Click();  // "Игра" / "Начать", F3
     void N3Click();  // "Игра" / "Закрыть вопрос", F4
+    void N4Click();  // "Игра" / "Новая игра…"
+    // The scoreboard's context menu on a row, and its Delete key: the pupil out of the game.
+    void StringGrid1ContextPopup(const QPoint& position);
+    void N5Click();  // the context menu's "Убрать из игры…"
+    void StringGrid1KeyDown(QKeyEvent* event);
     void BitBtn1Click();
     void BitBtn2Click();
     void Timer1Timer();
@@ -62,6 +69,7 @@ class HostWindow : public QMainWindow, public HostView {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void create_controls();
@@ -88,6 +96,10 @@ class HostWindow : public QMainWindow, public HostView {
     BitmapButton* BitBtn2 = nullptr;
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* N5 = nullptr;
+    int popup_row_ = 0;  // the player number of the row the context menu was opened on
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QString last_bank_path_;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "code_page.h"
 #include "player_program.h"
 
 namespace {
@@ -60,7 +62,6 @@ TEST_F(PlayerClientTest, RegistrationWritesTheNameAsWindows1251) {
         std::string name;
     };
     const Case cases[] = {
-        {"empty name field", "", ""},
         {"Cyrillic", "Иванов Пётр", "\xC8\xE2\xE0\xED\xEE\xE2 \xCF\xB8\xF2\xF0"},
         {"blanks kept as typed", "  Ivanov   Petr ", "  Ivanov   Petr "},
         {"characters outside Windows-1251", "Łukasz 李 € ё", "?ukasz ? \x88 \xB8"},
@@ -78,6 +79,90 @@ TEST_F(PlayerClientTest, RegistrationWritesTheNameAsWindows1251) {
         expect_registration_screen(program.view, true);
         EXPECT_TRUE(program.view.question_timer_on());
         EXPECT_TRUE(program.view.change_timer_on());
+        // Kept in the pupil's own settings, with the very bytes of the file.
+        ASSERT_TRUE(program.view.seat.has_value());
+        EXPECT_EQ(program.view.seat->folder, folder.path());
+        EXPECT_EQ(program.view.seat->number, 1);
+        EXPECT_EQ(program.view.seat->name, c.name);
+    }
+}
+
+// A pupil without a name would be an empty row on the host's scoreboard that every question
+// waits for: nothing is claimed, and the pupil is told to type the name.
+TEST_F(PlayerClientTest, ABlankNameIsNotRegistered) {
+    const char* names[] = {"", " ", "   ", "\t", "\xC2\xA0"};
+    for (const char* typed : names) {
+        SCOPED_TRACE(std::string("typed '") + typed + "'");
+        TempFolder folder;
+        PlayerProgram program(folder.path());
+        program.register_as(typed);
+        EXPECT_TRUE(folder.entries().empty());
+        EXPECT_EQ(utf8_from_cp1251(program.view.name_hint()),
+                  "Напишите свою фамилию и имя, потом нажмите OK.");
+        EXPECT_TRUE(program.view.name_focused());
+        EXPECT_EQ(program.client.player_number(), 0);
+        expect_registration_screen(program.view, false);
+        EXPECT_FALSE(program.view.question_timer_on());
+        EXPECT_FALSE(program.view.seat.has_value());
+
+        program.register_as(std::string(typed) + "Ли");
+        EXPECT_EQ(program.client.player_number(), 1);
+        EXPECT_EQ(program.view.name_hint(), "") << "the hint goes with the registration";
+    }
+}
+
+// Started again after a crash, the program offers the pupil its seat while the registration
+// file of that number in that folder still holds the name, byte for byte.
+TEST_F(PlayerClientTest, ARestartedProgramTakesItsSeatBack) {
+    struct Case {
+        const char* what;
+        std::string folder;  // of the seat; empty: the game folder
+        int number;
+        std::string in_file;  // start2, empty: no file
+        bool answer;
+        bool asked;
+    };
+    const std::string name = " \xCF\xE5\xF2\xF0\xEE\xE2";  // " Петров"
+    const Case cases[] = {
+        {"the seat, and the pupil says yes", "", 2, name, true, true},
+        {"the seat, and the pupil says no", "", 2, name, false, true},
+        {"a new game deleted the file", "", 2, "", true, false},
+        {"another pupil under the number", "", 2, "\xC8\xE2\xE0\xED", true, false},
+        {"the name without its blank", "", 2, name.substr(1), true, false},
+        {"another game folder", "/tmp/other-game/", 2, name, true, false},
+        {"no number", "", 0, name, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.write("start1", "other\r\n");
+        if (!c.in_file.empty()) folder.write("start2", c.in_file + "\r\n");
+        PlayerProgram program(folder.path());
+        program.view.seat =
+            PlayerSeat{c.folder.empty() ? folder.path() : c.folder, uint8_t(c.number), name};
+        program.view.answer = c.answer;
+        const std::set<std::string> before = folder.entries();
+        program.client.offer_rejoin();
+
+        EXPECT_EQ(program.view.questions.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_TRUE(program.view.questions[0].starts_with(
+                cp1251_from_utf8("Продолжить игру как « Петров» (номер 2)?")))
+                << utf8_from_cp1251(program.view.questions[0]);
+        }
+        EXPECT_EQ(folder.entries(), before) << "no claim";
+        const bool rejoined = c.asked && c.answer;
+        EXPECT_EQ(program.client.player_number(), rejoined ? 2 : 0);
+        expect_registration_screen(program.view, rejoined);
+        EXPECT_EQ(program.view.question_timer_on(), rejoined);
+        if (!rejoined) continue;
+        EXPECT_EQ(program.view.caption(), caption_prefix + name);
+        folder.write("vopros", question_file("q", "a1", "a2", "a3", "a4"));
+        program.tick();
+        ASSERT_TRUE(program.view.send_offered());
+        program.client.choose_answer(4);
+        program.client.send_answer();
+        EXPECT_EQ(folder.read("otvet1"), "2\r\n4\r\n");
     }
 }
 

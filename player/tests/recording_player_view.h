@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "player_view.h"
 
@@ -25,6 +26,22 @@ class RecordingPlayerView : public PlayerView {
     void set_answer_colour(int n, ChoiceColour colour) override;
     void start_question_timer() override { question_timer_ = true; }
     void start_change_timer() override { change_timer_ = true; }
+    void set_name_hint(const Text& hint) override { hint_ = hint; }
+    void focus_name_field() override { name_focused_ = true; }
+    bool ask(const Text& question) override {
+        questions.push_back(question);
+        return answer;
+    }
+    std::optional<PlayerSeat> remembered_seat() override { return seat; }
+    void remember_seat(const PlayerSeat& kept) override { seat = kept; }
+
+    const Text& name_hint() const { return hint_; }
+    bool name_focused() const { return name_focused_; }
+    // The pupil's own settings on this computer, and how the pupil answers every question;
+    // the questions asked, in order.
+    std::optional<PlayerSeat> seat;
+    bool answer = true;
+    std::vector<Text> questions;
 
     const Text& caption() const { return caption_; }
     bool visible(PlayerControl control) const { return visible_[static_cast<int>(control)]; }
@@ -45,6 +62,8 @@ class RecordingPlayerView : public PlayerView {
     void note_send_state(bool was_offered);
 
     Text name_;
+    Text hint_;
+    bool name_focused_ = false;
     Text caption_;
     std::array<bool, 9> visible_{};
     bool send_enabled_ = true;

@@ -3,12 +3,14 @@
 #include <limits>
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,6 +23,7 @@
 #include "form_style.h"
 #include "memo_box.h"
 #include "program_start.h"
+#include "question_box.h"
 #include "screen_text.h"
 #include "session_end.h"
 #include "timer_switch.h"
@@ -31,8 +34,10 @@ void place(QWidget* control, const Bounds& bounds) {
     control->setGeometry(bounds.left, bounds.top, bounds.width, bounds.height);
 }
 
+// The boxes are read-only: Enter in one of them goes on to the window's default button, so a
+// click on an answer never leaves the focus where Enter would do nothing.
 MemoBox* make_memo(QWidget* form, const char* name, const QFont& font) {
-    auto* memo = new MemoBox(MemoBox::EnterKey::keep, form);
+    auto* memo = new MemoBox(MemoBox::EnterKey::to_window, form);
     memo->setObjectName(name);
     memo->setFont(font);
     memo->setReadOnly(true);
@@ -57,8 +62,13 @@ QTimer* make_timer(QObject* owner, const char* name, int interval_ms) {
 
 }  // namespace
 
-PlayerWindow::PlayerWindow(const std::string& executable_path, QWidget* parent)
-    : QWidget(parent), executable_path_(executable_path) {
+PlayerWindow::PlayerWindow(const std::string& executable_path, const QString& settings_file,
+                           QWidget* parent)
+    : QWidget(parent),
+      executable_path_(executable_path),
+      settings_(settings_file.isEmpty()
+                    ? std::make_unique<QSettings>(application_title(), QStringLiteral("quizplayer"))
+                    : std::make_unique<QSettings>(settings_file, QSettings::IniFormat)) {
     setObjectName("Form1");
     setWindowTitle(application_title());
     setFont(form_font("Tahoma", 11, false));
@@ -79,9 +89,8 @@ PlayerWindow::PlayerWindow(const std::string& executable_path, QWidget* parent)
     create_controls();
     set_tab_order();
     place_controls(player_design_layout());
-    // At start the question controls are hidden, so the first control that takes the focus is
-    // the register button, not the name field.
-    bitbtn1_->setFocus(Qt::OtherFocusReason);
+    // The pupil types the name at once; Enter then registers.
+    edit1_->setFocus(Qt::OtherFocusReason);
     ask_at_session_end(this, [this] { return FormCloseQuery(); });
     FormCreate();
 }
@@ -97,6 +106,12 @@ void PlayerWindow::create_controls() {
     label2_ = new QLabel("Регистрация. Введите свою фамилию и имя.", form_);
     label2_->setObjectName("Label2");
     label2_->setFont(form_font("Tahoma", 19, true));
+
+    label3_ = new QLabel(form_);
+    label3_->setObjectName("Label3");
+    label3_->setFont(form_font("Tahoma", 15, true));
+    set_text_colour(label3_, form_colour::red);
+    label3_->hide();
 
     memo_v_ = make_memo(form_, "MemoV", form_font("Tahoma", 29, true));
     set_text_colour(memo_v_, form_colour::red);
@@ -195,8 +210,20 @@ void PlayerWindow::FormCreate() {
     design.label1.height = label1_->height();
     design.label2.width = label2_->width();
     design.label2.height = label2_->height();
-    const int screen_width = QGuiApplication::primaryScreen()->geometry().width();
-    place_controls(player_layout(design, screen_width));
+    screen_width_ = QGuiApplication::primaryScreen()->geometry().width();
+    place_controls(player_layout(design, screen_width_));
+}
+
+void PlayerWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    // The question comes once the window stands on the screen, over it.
+    QMetaObject::invokeMethod(this, &PlayerWindow::FormShow, Qt::QueuedConnection);
+}
+
+void PlayerWindow::FormShow() {
+    guarded(this, [this] { client_->offer_rejoin(); });
 }
 
 void PlayerWindow::BitBtn1Click() {
@@ -266,6 +293,9 @@ void PlayerWindow::set_visible(PlayerControl which, bool visible) {
 }
 
 void PlayerWindow::set_send_enabled(bool enabled) {
+    // Qt would hand the focus of a disabled button to the next control; on the window itself
+    // Enter sends again once sending is open.
+    if (!enabled && bitbtn2_->hasFocus()) setFocus(Qt::OtherFocusReason);
     bitbtn2_->setEnabled(enabled);
 }
 
@@ -297,4 +327,40 @@ void PlayerWindow::start_question_timer() {
 
 void PlayerWindow::start_change_timer() {
     switch_timer(*timer2_, true);
+}
+
+void PlayerWindow::set_name_hint(const Text& hint) {
+    label3_->setText(to_screen(hint));
+    label3_->adjustSize();
+    // Under the register button, centred across the screen as the name field is.
+    label3_->move((screen_width_ - label3_->width()) / 2, 208);
+    label3_->setVisible(!hint.empty());
+}
+
+void PlayerWindow::focus_name_field() {
+    edit1_->setFocus(Qt::OtherFocusReason);
+}
+
+bool PlayerWindow::ask(const Text& question) {
+    return ask_yes_no(this, to_screen(question));
+}
+
+std::optional<PlayerSeat> PlayerWindow::remembered_seat() {
+    const int number = settings_->value(QStringLiteral("seat/number")).toInt();
+    if (number < 1 || number > 255) return std::nullopt;
+    PlayerSeat seat;
+    seat.folder =
+        QFile::encodeName(settings_->value(QStringLiteral("seat/folder")).toString()).toStdString();
+    seat.number = static_cast<uint8_t>(number);
+    seat.name = settings_->value(QStringLiteral("seat/name")).toByteArray().toStdString();
+    return seat;
+}
+
+void PlayerWindow::remember_seat(const PlayerSeat& seat) {
+    settings_->setValue(QStringLiteral("seat/folder"),
+                        QFile::decodeName(QByteArray::fromStdString(seat.folder)));
+    settings_->setValue(QStringLiteral("seat/number"), int{seat.number});
+    // The name's bytes as they are in the registration file, not as the screen shows them.
+    settings_->setValue(QStringLiteral("seat/name"), QByteArray::fromStdString(seat.name));
+    settings_->sync();
 }

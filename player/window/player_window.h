@@ -2,8 +2,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include <QString>
 #include <QWidget>
 
 #include "exchange_folder.h"
@@ -16,6 +18,7 @@ class BitmapButton;
 class MemoBox;
 class QLabel;
 class QLineEdit;
+class QSettings;
 class QTimer;
 
 // The one window of quizplayer. It keeps no game state: its handlers hand every event to
@@ -25,8 +28,10 @@ class PlayerWindow : public QWidget, public PlayerView {
 
   public:
     // The exchange folder is the folder of `executable_path`, which the program takes from the
-    // running executable.
-    explicit PlayerWindow(const std::string& executable_path, QWidget* parent = nullptr);
+    // running executable. The seat of the last registration is kept in `settings_file`, or,
+    // when it is empty, in the pupil's own settings of the program on this computer.
+    explicit PlayerWindow(const std::string& executable_path,
+                          const QString& settings_file = QString(), QWidget* parent = nullptr);
     ~PlayerWindow() override;
 
     Text name_text() override;
@@ -39,10 +44,16 @@ class PlayerWindow : public QWidget, public PlayerView {
     void set_answer_colour(int n, ChoiceColour colour) override;
     void start_question_timer() override;
     void start_change_timer() override;
+    void set_name_hint(const Text& hint) override;
+    void focus_name_field() override;
+    bool ask(const Text& question) override;
+    std::optional<PlayerSeat> remembered_seat() override;
+    void remember_seat(const PlayerSeat& seat) override;
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     void create_controls();
@@ -52,6 +63,7 @@ class PlayerWindow : public QWidget, public PlayerView {
     QWidget* control(PlayerControl control) const;
 
     void FormCreate();
+    void FormShow();
     void BitBtn1Click();
     void BitBtn2Click();
     void Memo1Click();
@@ -63,10 +75,14 @@ class PlayerWindow : public QWidget, public PlayerView {
     bool FormCloseQuery();
 
     std::string executable_path_;
+    std::unique_ptr<QSettings> settings_;
+    int screen_width_ = 0;
+    bool shown_ = false;
 
     QWidget* form_ = nullptr;  // the client area, which scrolls
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
+    QLabel* label3_ = nullptr;  // the hint under the name field
     MemoBox* memo_v_ = nullptr;
     std::array<MemoBox*, 4> memo_{};  // memo_[0] is Memo1
     BitmapButton* bitbtn1_ = nullptr;

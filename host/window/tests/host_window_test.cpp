@@ -2,6 +2,7 @@
 // through its own handlers, keys and dialogs, with a real exchange folder.
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -114,6 +115,9 @@ class HostWindowTest : public QObject {
     void hiding_the_focused_button_leaves_focus_on_the_window();
     void tab_follows_the_tab_order_from_every_control();
     void f4_closes_the_open_question();
+    void new_game_asks_and_clears_the_class();
+    void a_pupil_is_taken_out_from_its_row();
+    void a_second_host_on_the_folder_refuses();
     void open_dialog_remembers_and_takes_a_missing_file();
     void close_answered_no_keeps_everything();
     void close_answered_yes_deletes_the_question_file();
@@ -597,6 +601,166 @@ void HostWindowTest::f4_closes_the_open_question() {
     QVERIFY(!game->child<QWidget>("BitBtn1")->isHidden());
     QVERIFY(!game->child<QTimer>("Timer2")->isActive());
     QVERIFY(game->child<MemoBox>("Memo1")->toPlainText() == QStringLiteral("Киев"));
+}
+
+// What a question box of the game showed, and the answer given to it by its button.
+struct Asked {
+    QString title;
+    QString text;
+    QStringList buttons;
+    QString default_button;
+};
+
+WhenOpen<QMessageBox>* answer_question(Asked& asked, const char* button) {
+    return new WhenOpen<QMessageBox>([&asked, button](QMessageBox* box) {
+        asked.title = box->windowTitle();
+        asked.text = box->text();
+        for (QAbstractButton* b : box->buttons()) asked.buttons << b->text();
+        if (box->defaultButton() != nullptr) asked.default_button = box->defaultButton()->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == QString::fromUtf8(button)) b->click();
+    });
+}
+
+void HostWindowTest::new_game_asks_and_clears_the_class() {
+    std::unique_ptr<Shown> game = ready_game();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    window.BitBtn1Click();
+    auto* command = game->child<QAction>("N4");
+    QVERIFY(command != nullptr);
+    QCOMPARE(command->text(), QStringLiteral("Новая игра…"));
+    QVERIFY(game->child<QMenu>("N1")->actions().contains(command));
+
+    Asked no_asked;
+    {
+        std::unique_ptr<WhenOpen<QMessageBox>> no(answer_question(no_asked, "&Нет"));
+        command->trigger();
+        QVERIFY(no->answered());
+    }
+    QCOMPARE(no_asked.title, QStringLiteral("Кругозорка"));
+    QVERIFY2(no_asked.text.startsWith(QStringLiteral("Начать новую игру?")),
+             qPrintable(no_asked.text));
+    QCOMPARE(no_asked.buttons, QStringList({"&Да", "&Нет"}));
+    QCOMPARE(no_asked.default_button, QStringLiteral("&Нет"));
+    QCOMPARE(game->folder.entries(),
+             QStringList({"bank.txt", "start1", "start2", "vedushchiy", "vopros"}));
+    QCOMPARE(game->cell(0, 2), QStringLiteral("Петрова Анна"));
+
+    QVERIFY(reactivate(window));
+    Asked yes_asked;
+    {
+        std::unique_ptr<WhenOpen<QMessageBox>> yes(answer_question(yes_asked, "&Да"));
+        command->trigger();
+        QVERIFY(yes->answered());
+    }
+    QCOMPARE(game->folder.entries(), QStringList({"bank.txt", "vedushchiy"}));
+    QCOMPARE(game->cell(0, 1), QString());
+    QCOMPARE(game->cell(1, 1), QString());
+    QCOMPARE(game->child<MemoBox>("MemoV")->toPlainText(), QString());
+    // Registration is open again.
+    QVERIFY(game->child<QTimer>("Timer1")->isActive());
+    QVERIFY(!game->child<QWidget>("BitBtn2")->isHidden());
+    QVERIFY(game->child<QWidget>("BitBtn1")->isHidden());
+    QCOMPARE(game->child<BitmapButton>("BitBtn1")->text(), QStringLiteral("Начать"));
+}
+
+void HostWindowTest::a_pupil_is_taken_out_from_its_row() {
+    std::unique_ptr<Shown> game = ready_game();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    auto* grid = game->child<QTableWidget>("StringGrid1");
+    auto* menu = game->child<QMenu>("PopupMenu1");
+    auto* remove = game->child<QAction>("N5");
+    QVERIFY(menu != nullptr && remove != nullptr);
+    QCOMPARE(remove->text(), QStringLiteral("Убрать из игры…"));
+
+    // The context menu of a row: offered for a pupil's row, not for an empty one.
+    auto context_menu_on = [&](int row) {
+        const QPoint at = grid->visualItemRect(grid->item(row - 1, 0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &event);
+        return at;
+    };
+    grid->setItem(4, 0, new QTableWidgetItem);
+    context_menu_on(5);
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), patience_ms);
+    QVERIFY(!remove->isEnabled());
+    menu->hide();
+    context_menu_on(2);
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), patience_ms);
+    QVERIFY(remove->isEnabled());
+    Asked asked;
+    {
+        std::unique_ptr<WhenOpen<QMessageBox>> yes(answer_question(asked, "&Да"));
+        remove->trigger();
+        menu->hide();
+        QVERIFY(yes->answered());
+    }
+    QVERIFY2(asked.text.startsWith(QStringLiteral("Убрать из игры участника «Петрова Анна» "
+                                                  "(номер 2)?")),
+             qPrintable(asked.text));
+    QCOMPARE(game->cell(1, 2), QStringLiteral("выбыл"));
+    QVERIFY(window.game().has_left(2));
+
+    // Delete on the scoreboard's current row asks the same; No keeps the pupil.
+    QVERIFY(reactivate(window));
+    grid->setFocus();
+    grid->setCurrentCell(0, 1);
+    Asked kept;
+    {
+        std::unique_ptr<WhenOpen<QMessageBox>> no(answer_question(kept, "&Нет"));
+        press(window, Qt::Key_Delete);
+        QVERIFY(no->answered());
+    }
+    QVERIFY(kept.text.contains(QStringLiteral("«Иванов Иван» (номер 1)")));
+    QVERIFY(!window.game().has_left(1));
+    QCOMPARE(game->cell(0, 1), QStringLiteral("Иванов Иван"));
+
+    // The question asked next waits for pupil 1 only.
+    QVERIFY(reactivate(window));
+    window.BitBtn1Click();
+    QCOMPARE(game->cell(1, 2), QStringLiteral("выбыл"));
+    game->folder.write("otvet1", "1\r\n2\r\n");
+    window.Timer2Timer();
+    QVERIFY(!game->child<QTimer>("Timer2")->isActive());
+    QCOMPARE(game->cell(1, 1), QStringLiteral("15"));
+}
+
+void HostWindowTest::a_second_host_on_the_folder_refuses() {
+    std::unique_ptr<Shown> game = ready_game();
+    QVERIFY(game);
+    const QStringList before = game->folder.entries();
+    HostWindow second(game->folder.executable());
+    second.showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(&second, patience_ms));
+
+    Asked asked;
+    bool dialog_opened = false;
+    WhenOpen<QFileDialog> dialog([&](QFileDialog* d) {
+        dialog_opened = true;
+        d->reject();
+    });
+    {
+        std::unique_ptr<WhenOpen<QMessageBox>> no(answer_question(asked, "&Нет"));
+        press(second, Qt::Key_F3);
+        QVERIFY(no->answered());
+    }
+    QVERIFY2(asked.text.startsWith(QStringLiteral("В этой папке уже идёт игра")),
+             qPrintable(asked.text));
+    QVERIFY(!dialog_opened);
+    QVERIFY(!second.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    QVERIFY(second.findChild<QWidget*>(QStringLiteral("BitBtn2"))->isHidden());
+
+    // Closed, it deletes nothing of the game that goes on.
+    WhenOpen<QMessageBox> yes([](QMessageBox* box) {
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QStringLiteral("&Yes")) button->click();
+    });
+    QVERIFY(reactivate(second));
+    second.close();
+    QVERIFY(yes.answered());
+    QCOMPARE(game->folder.entries(), before);
 }
 
 void HostWindowTest::open_dialog_remembers_and_takes_a_missing_file() {

@@ -57,7 +57,8 @@ expect_folder "$game" "quizhost quizplayer vedushchiy "
 watch_reads "$game"
 
 # Two players register: the name typed into the name field, which has the focus, and Enter.
-start_program "$game/quizplayer"
+# Each sits at a computer of its own, with settings of its own.
+XDG_CONFIG_HOME=$work/pupil1 start_program "$game/quizplayer"
 player1=$last_started
 player1_window=$(window_of "$player1")
 shot player_at_start
@@ -65,7 +66,7 @@ register_player "$player1_window" "Иванов Иван"
 wait_until "start1" exists start1
 expect_bytes "$game/start1" 'Иванов Иван\r\n'
 
-start_program "$game/quizplayer"
+XDG_CONFIG_HOME=$work/pupil2 start_program "$game/quizplayer"
 player2=$last_started
 player2_window=$(window_of "$player2")
 register_player "$player2_window" "Петрова Анна"

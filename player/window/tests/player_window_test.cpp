@@ -141,19 +141,27 @@ class PlayerWindowTest : public QObject {
 
     void registers_data();
     void registers();
+    void a_blank_name_is_not_registered_data();
+    void a_blank_name_is_not_registered();
     void follows_the_question_and_sends();
     void enter_on_the_window_sends();
+    void enter_sends_again_after_a_send_with_the_mouse();
     void a_click_is_a_left_press_and_release_inside();
     void keyboard_before_registration();
     void keyboard_after_registration();
 
     void asks_before_closing_data();
     void asks_before_closing();
+    void rejoins_after_a_restart_data();
+    void rejoins_after_a_restart();
+    void offers_no_seat_that_is_not_its_own_data();
+    void offers_no_seat_that_is_not_its_own();
     void shows_a_failed_registration();
     void ticks_go_on_under_an_error_box();
 
   private:
     void open_window(const QString& executable_path);
+    void reactivate();
     QString path(const QString& name) const { return folder_->filePath(name); }
     QByteArray file(const QString& name) const;
     QStringList files() const;
@@ -169,17 +177,21 @@ class PlayerWindowTest : public QObject {
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void type(const QString& text);
     void click_answer(int n);
-    void register_by_enter_at_start();
+    void register_as_pupil();
     void wait_for_question(const QString& question);
     void check_colours(int red_box);
 
     std::unique_ptr<QTemporaryDir> folder_;
+    // The pupil's own settings on this computer, outside the game folder.
+    std::unique_ptr<QTemporaryDir> home_;
     std::unique_ptr<PlayerWindow> window_;
 };
 
 void PlayerWindowTest::init() {
     folder_ = std::make_unique<QTemporaryDir>("/tmp/quizplayer_test-XXXXXX");
     QVERIFY(folder_->isValid());
+    home_ = std::make_unique<QTemporaryDir>("/tmp/quizplayer_home-XXXXXX");
+    QVERIFY(home_->isValid());
     open_window(path("quizplayer"));
 }
 
@@ -192,12 +204,20 @@ void PlayerWindowTest::cleanup() {
     // Destroying the window asks nothing; only a close request does.
     window_.reset();
     folder_.reset();
+    home_.reset();
 }
 
 void PlayerWindowTest::open_window(const QString& executable_path) {
     window_.reset();
-    window_ = std::make_unique<PlayerWindow>(executable_path.toStdString());
+    window_ = std::make_unique<PlayerWindow>(executable_path.toStdString(),
+                                             home_->filePath("quizplayer.conf"));
     window_->showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get(), patience_ms));
+}
+
+// Back from a dialog: the offscreen platform, unlike a desktop, activates no window by itself.
+void PlayerWindowTest::reactivate() {
+    window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get(), patience_ms));
 }
 
@@ -261,7 +281,9 @@ void PlayerWindowTest::click_answer(int n) {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
 }
 
-void PlayerWindowTest::register_by_enter_at_start() {
+// A name typed into the name field, which has the focus from the start, and Enter.
+void PlayerWindowTest::register_as_pupil() {
+    type("Ученик");
     press(Qt::Key_Return);
     QVERIFY2(!control("BitBtn1")->isVisible(), "the register button is still shown");
 }
@@ -378,7 +400,8 @@ void PlayerWindowTest::creates_the_window() {
     QVERIFY(!timer("Timer1")->isActive());
     QVERIFY(!timer("Timer2")->isActive());
 
-    QCOMPARE(focus(), control("BitBtn1"));
+    // The pupil types the name at once.
+    QCOMPARE(focus(), control("Edit1"));
     QVERIFY(files().isEmpty());
 }
 
@@ -426,7 +449,7 @@ void PlayerWindowTest::lays_out_for_the_screen() {
     QTRY_VERIFY_WITH_TIMEOUT(window_->size() != QSize(500, 400), patience_ms);
 
     // On a screen too low for the send button, a scroll bar brings it into view.
-    register_by_enter_at_start();
+    register_as_pupil();
     auto* scroll = window_->findChild<QScrollArea*>();
     QWidget* send = control("BitBtn2");
     const bool low_screen = screen.height() <= 600;
@@ -446,7 +469,7 @@ enum class Press { enter, keypad_enter, space, click };
 
 void PlayerWindowTest::registers_data() {
     QTest::addColumn<QStringList>("existing");
-    QTest::addColumn<QString>("typed");  // null: the focus stays on the button
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("press");
     QTest::addColumn<QString>("expected_file");
     QTest::addColumn<QByteArray>("expected_bytes");
@@ -456,16 +479,13 @@ void PlayerWindowTest::registers_data() {
         << QStringList() << "Иванов Пётр " << int(Press::enter) << "start1"
         << cp1251("Иванов Пётр ") + "\r\n"
         << "Кругозорка Иванов Пётр ";
-    QTest::newRow("Enter right after start: an empty name")
-        << QStringList() << QString() << int(Press::enter) << "start1" << QByteArray("\r\n")
-        << "Кругозорка ";
     QTest::newRow("keypad Enter, the next free number")
         << QStringList{"start1", "start2"} << "Петров" << int(Press::keypad_enter) << "start3"
         << cp1251("Петров") + "\r\n"
         << "Кругозорка Петров";
-    QTest::newRow("Space on the register button")
-        << QStringList() << QString() << int(Press::space) << "start1" << QByteArray("\r\n")
-        << "Кругозорка ";
+    QTest::newRow("Tab to the register button, Space")
+        << QStringList() << " Ли" << int(Press::space) << "start1" << cp1251(" Ли") + "\r\n"
+        << "Кругозорка  Ли";
     QTest::newRow("a click, a letter Windows-1251 lacks")
         << QStringList() << "Zoë" << int(Press::click) << "start1" << QByteArray("Zo?\r\n")
         << "Кругозорка Zo?";
@@ -480,12 +500,9 @@ void PlayerWindowTest::registers() {
     QFETCH(QString, expected_caption);
 
     for (const QString& name : existing) write_file(name, "someone\r\n");
-    if (!typed.isNull()) {
-        this->press(Qt::Key_Tab);
-        QCOMPARE(focus(), control("Edit1"));
-        type(typed);
-        QCOMPARE(control<QLineEdit>("Edit1")->text(), typed);
-    }
+    QCOMPARE(focus(), control("Edit1"));
+    type(typed);
+    QCOMPARE(control<QLineEdit>("Edit1")->text(), typed);
     switch (Press(press)) {
         case Press::enter:
             this->press(Qt::Key_Return);
@@ -494,6 +511,8 @@ void PlayerWindowTest::registers() {
             this->press(Qt::Key_Enter, Qt::KeypadModifier);
             break;
         case Press::space:
+            this->press(Qt::Key_Tab);
+            QCOMPARE(focus(), control("BitBtn1"));
             this->press(Qt::Key_Space);
             break;
         case Press::click:
@@ -504,7 +523,7 @@ void PlayerWindowTest::registers() {
     QCOMPARE(file(expected_file), expected_bytes);
     QCOMPARE(files().size(), existing.size() + 1);
     QCOMPARE(window_->windowTitle(), expected_caption);
-    for (const char* name : {"Edit1", "Label2", "BitBtn1"}) {
+    for (const char* name : {"Edit1", "Label2", "BitBtn1", "Label3"}) {
         QVERIFY2(!control(name)->isVisible(), name);
     }
     for (const char* name : {"MemoV", "Memo1", "Memo2", "Memo3", "Memo4", "BitBtn2"}) {
@@ -516,8 +535,55 @@ void PlayerWindowTest::registers() {
     QCOMPARE(focus(), window_.get());
 }
 
+// An empty row on the host's scoreboard would wait at every question: a name field that is
+// empty or holds blanks registers nobody, says why, and keeps the focus for the name.
+void PlayerWindowTest::a_blank_name_is_not_registered_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("press");
+    QTest::newRow("Enter right after start") << QString() << int(Press::enter);
+    QTest::newRow("blanks, keypad Enter") << "   " << int(Press::keypad_enter);
+    QTest::newRow("a click on the button") << QString() << int(Press::click);
+    QTest::newRow("a blank, Tab, Space") << " " << int(Press::space);
+}
+
+void PlayerWindowTest::a_blank_name_is_not_registered() {
+    QFETCH(QString, typed);
+    QFETCH(int, press);
+    type(typed);
+    switch (Press(press)) {
+        case Press::enter:
+            this->press(Qt::Key_Return);
+            break;
+        case Press::keypad_enter:
+            this->press(Qt::Key_Enter, Qt::KeypadModifier);
+            break;
+        case Press::space:
+            this->press(Qt::Key_Tab);
+            this->press(Qt::Key_Space);
+            break;
+        case Press::click:
+            QTest::mouseClick(control("BitBtn1"), Qt::LeftButton);
+            break;
+    }
+    QVERIFY(files().isEmpty());
+    auto* hint = control<QLabel>("Label3");
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->text(), QString("Напишите свою фамилию и имя, потом нажмите OK."));
+    QCOMPARE(hint->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(focus(), control("Edit1"));
+    QVERIFY(control("BitBtn1")->isVisible());
+    QVERIFY(!control("MemoV")->isVisible());
+    QCOMPARE(window_->windowTitle(), QString("Кругозорка"));
+
+    // The name typed then registers, and the hint goes.
+    type("Орлова");
+    this->press(Qt::Key_Return);
+    QCOMPARE(file("start1"), cp1251(typed + "Орлова") + "\r\n");
+    QVERIFY(!hint->isVisible());
+}
+
 void PlayerWindowTest::follows_the_question_and_sends() {
-    register_by_enter_at_start();
+    register_as_pupil();
     auto* send = control<BitmapButton>("BitBtn2");
 
     write_question({"Столица Франции?", "Лондон", "Париж", "Рим", "Берлин"});
@@ -534,15 +600,15 @@ void PlayerWindowTest::follows_the_question_and_sends() {
     check_colours(4);
     QCOMPARE(focus(), memo(4));
 
-    // The box keeps Enter: nothing is sent and its text stays.
+    // Enter in the clicked box sends, as from the window itself; the box's text stays.
     press(Qt::Key_Return);
-    QCOMPARE(files(), QStringList({"start1", "vopros"}));
-    QCOMPARE(memo(4)->toPlainText(), QString("Берлин"));
-
-    QTest::mouseClick(send, Qt::LeftButton);
     QCOMPARE(file("otvet1"), QByteArray("1\r\n4\r\n"));
+    QCOMPARE(memo(4)->toPlainText(), QString("Берлин"));
     QVERIFY(!send->isEnabled());
     check_colours(4);
+    press(Qt::Key_Return);
+    // Sending is closed: Enter sends nothing more.
+    QCOMPARE(files(), QStringList({"otvet1", "start1", "vopros"}));
 
     // After sending a click still moves the highlight, but nothing can be sent.
     click_answer(1);
@@ -575,7 +641,6 @@ void PlayerWindowTest::follows_the_question_and_sends() {
 
 void PlayerWindowTest::enter_on_the_window_sends() {
     write_file("otvet1", "7\r\n2\r\n");  // another player's answer, not yet taken
-    press(Qt::Key_Tab);
     type("Смирнова");
     press(Qt::Key_Return);
     QCOMPARE(focus(), window_.get());
@@ -594,8 +659,34 @@ void PlayerWindowTest::enter_on_the_window_sends() {
     QCOMPARE(files(), QStringList({"otvet1", "otvet2", "start1", "vopros"}));
 }
 
+// The send button pressed with the mouse is disabled with the focus on it: the focus goes to
+// the window itself, not into a box, so Enter sends the next answer once sending opens.
+void PlayerWindowTest::enter_sends_again_after_a_send_with_the_mouse() {
+    register_as_pupil();
+    auto* send = control<BitmapButton>("BitBtn2");
+    write_question({"Первый?", "а", "б", "в", "г"});
+    wait_for_question("Первый?");
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), tick_wait_ms);
+    QTest::mouseClick(send, Qt::LeftButton);
+    QCOMPARE(file("otvet1"), QByteArray("1\r\n0\r\n"));
+    QCOMPARE(focus(), window_.get());
+
+    write_question({"Второй?", "а", "б", "в", "г"});
+    wait_for_question("Второй?");
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), tick_wait_ms);
+    click_answer(3);
+    QTest::mouseClick(send, Qt::LeftButton);
+    QCOMPARE(file("otvet2"), QByteArray("1\r\n3\r\n"));
+
+    write_question({"Третий?", "а", "б", "в", "г"});
+    wait_for_question("Третий?");
+    QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), tick_wait_ms);
+    press(Qt::Key_Return);
+    QCOMPARE(file("otvet3"), QByteArray("1\r\n0\r\n"));
+}
+
 void PlayerWindowTest::a_click_is_a_left_press_and_release_inside() {
-    register_by_enter_at_start();
+    register_as_pupil();
     QWidget* box = memo(1)->viewport();
 
     // Pressed inside and released outside: no click.
@@ -618,12 +709,10 @@ void PlayerWindowTest::a_click_is_a_left_press_and_release_inside() {
 }
 
 void PlayerWindowTest::keyboard_before_registration() {
-    QCOMPARE(focus(), control("BitBtn1"));
-    press(Qt::Key_Tab);
     QCOMPARE(focus(), control("Edit1"));
     press(Qt::Key_Tab);
     QCOMPARE(focus(), control("BitBtn1"));
-    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    press(Qt::Key_Tab);
     QCOMPARE(focus(), control("Edit1"));
 
     type("Ким");
@@ -647,7 +736,7 @@ void PlayerWindowTest::keyboard_before_registration() {
 }
 
 void PlayerWindowTest::keyboard_after_registration() {
-    register_by_enter_at_start();
+    register_as_pupil();
     write_question({"Вопрос", "один", "два", "три", "четыре"});
     wait_for_question("Вопрос");
     QTRY_VERIFY_WITH_TIMEOUT(control("BitBtn2")->isEnabled(), tick_wait_ms);
@@ -664,9 +753,8 @@ void PlayerWindowTest::keyboard_after_registration() {
     QCOMPARE(focus()->objectName(), QString("BitBtn2"));
     press(Qt::Key_Tab);
 
-    // In the question box Enter does nothing and Esc nothing either.
+    // In the question box Esc does nothing.
     QCOMPARE(focus()->objectName(), QString("MemoV"));
-    press(Qt::Key_Return);
     press(Qt::Key_Escape);
     QCOMPARE(control<MemoBox>("MemoV")->toPlainText(), QString("Вопрос"));
     QVERIFY(open_boxes().isEmpty());
@@ -678,14 +766,28 @@ void PlayerWindowTest::keyboard_after_registration() {
     press(Qt::Key_Space);
     QCOMPARE(file("otvet1"), QByteArray("1\r\n0\r\n"));
 
-    // The disabled send button gives up the focus and drops out of the tab order.
+    // The disabled send button gives up the focus to the window itself and drops out of the
+    // tab order.
+    QCOMPARE(focus(), window_.get());
     QStringList reached;
     for (int step = 0; step < 6; ++step) {
-        reached << focus()->objectName();
         press(Qt::Key_Tab);
+        reached << focus()->objectName();
     }
-    reached.sort();
-    QCOMPARE(reached, QStringList({"Memo1", "Memo2", "Memo3", "Memo4", "MemoV", "MemoV"}));
+    QCOMPARE(reached, QStringList({"MemoV", "Memo1", "Memo2", "Memo3", "Memo4", "MemoV"}));
+
+    // In the question box, as in the answer boxes, Enter is the window's: nothing while
+    // sending is closed, the answer once it opens.
+    QCOMPARE(focus()->objectName(), QString("MemoV"));
+    press(Qt::Key_Return);
+    QCOMPARE(files(), QStringList({"otvet1", "start1", "vopros"}));
+    write_question({"Ещё вопрос", "один", "два", "три", "четыре"});
+    wait_for_question("Ещё вопрос");
+    QTRY_VERIFY_WITH_TIMEOUT(control("BitBtn2")->isEnabled(), tick_wait_ms);
+    QCOMPARE(focus()->objectName(), QString("MemoV"));
+    press(Qt::Key_Return);
+    QCOMPARE(file("otvet2"), QByteArray("1\r\n0\r\n"));
+    QCOMPARE(control<MemoBox>("MemoV")->toPlainText(), QString("Ещё вопрос"));
 }
 
 // How a row of `asks_before_closing` answers the confirmation.
@@ -706,7 +808,6 @@ void PlayerWindowTest::asks_before_closing() {
     QFETCH(int, answer);
     QFETCH(bool, closes);
 
-    press(Qt::Key_Tab);
     type("Тест");
     press(Qt::Key_Return);
     write_question({"Вопрос", "один", "два", "три", "четыре"});
@@ -756,9 +857,113 @@ void PlayerWindowTest::asks_before_closing() {
     }
 }
 
+// How a row of `rejoins_after_a_restart` answers the offer.
+enum class Offer { yes, no, enter };
+
+void PlayerWindowTest::rejoins_after_a_restart_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("rejoins");
+    QTest::newRow("Да") << int(Offer::yes) << true;
+    QTest::newRow("Нет") << int(Offer::no) << false;
+    QTest::newRow("Enter, for Нет is the default") << int(Offer::enter) << false;
+}
+
+void PlayerWindowTest::rejoins_after_a_restart() {
+    QFETCH(int, answer);
+    QFETCH(bool, rejoins);
+    write_file("start1", cp1251("Другой") + "\r\n");
+    type("Иванов ");
+    press(Qt::Key_Return);
+    QCOMPARE(file("start2"), cp1251("Иванов ") + "\r\n");
+
+    // The program ends without a word, as when it is killed, and is started again.
+    BoxWatch watch([answer](const QList<QMessageBox*>& open) {
+        QMessageBox& box = *open.first();
+        switch (Offer(answer)) {
+            case Offer::yes:
+                press_button(box, "&Да");
+                break;
+            case Offer::no:
+                press_button(box, "&Нет");
+                break;
+            case Offer::enter:
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                break;
+        }
+    });
+    window_.reset();
+    window_ = std::make_unique<PlayerWindow>(path("quizplayer").toStdString(),
+                                             home_->filePath("quizplayer.conf"));
+    window_->showMaximized();
+    QTRY_COMPARE_WITH_TIMEOUT(watch.seen().size(), 1, tick_wait_ms);
+    const SeenBox& box = watch.seen().first();
+    QCOMPARE(box.title, QString("Кругозорка"));
+    QVERIFY2(box.text.startsWith("Продолжить игру как «Иванов » (номер 2)?"), qPrintable(box.text));
+    QCOMPARE(box.icon, QMessageBox::Question);
+    QCOMPARE(box.buttons, QStringList({"&Да", "&Нет"}));
+    QCOMPARE(box.default_button, QString("&Нет"));
+    QCOMPARE(box.focused_button, QString("&Нет"));
+    QTRY_VERIFY_WITH_TIMEOUT(open_boxes().isEmpty(), tick_wait_ms);
+    reactivate();
+
+    // No new claim either way until the pupil registers.
+    QCOMPARE(files(), QStringList({"start1", "start2"}));
+    QCOMPARE(control("BitBtn1")->isVisible(), !rejoins);
+    QCOMPARE(control("BitBtn2")->isVisible(), rejoins);
+    if (!rejoins) {
+        QCOMPARE(window_->windowTitle(), QString("Кругозорка"));
+        QCOMPARE(focus(), control("Edit1"));
+        return;
+    }
+    QCOMPARE(window_->windowTitle(), QString("Кругозорка Иванов "));
+    QVERIFY(timer("Timer1")->isActive());
+    write_question({"Вопрос", "один", "два", "три", "четыре"});
+    wait_for_question("Вопрос");
+    QTRY_VERIFY_WITH_TIMEOUT(control("BitBtn2")->isEnabled(), tick_wait_ms);
+    click_answer(3);
+    press(Qt::Key_Return);
+    // Under its own number.
+    QCOMPARE(file("otvet1"), QByteArray("2\r\n3\r\n"));
+}
+
+// The seat is offered only while the registration file in this very folder still holds the
+// name as it was registered.
+void PlayerWindowTest::offers_no_seat_that_is_not_its_own_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("the host started a new game") << "deleted";
+    QTest::newRow("another pupil under the number") << "rewritten";
+    QTest::newRow("the name's case differs") << "case";
+    QTest::newRow("another game folder") << "folder";
+}
+
+void PlayerWindowTest::offers_no_seat_that_is_not_its_own() {
+    QFETCH(QString, change);
+    type("Петрова");
+    press(Qt::Key_Return);
+    QCOMPARE(file("start1"), cp1251("Петрова") + "\r\n");
+    QString executable = path("quizplayer");
+    QTemporaryDir other("/tmp/quizplayer_other-XXXXXX");
+    if (change == "deleted") QFile::remove(path("start1"));
+    if (change == "rewritten") write_file("start1", cp1251("Сидоров") + "\r\n");
+    if (change == "case") write_file("start1", cp1251("петрова") + "\r\n");
+    if (change == "folder") {
+        QFile::copy(path("start1"), other.filePath("start1"));
+        executable = other.filePath("quizplayer");
+    }
+
+    BoxWatch watch([](const QList<QMessageBox*>& open) { open.first()->done(0); });
+    open_window(executable);
+    // The offer is made, or not, as soon as the window has been shown.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(watch.seen().size(), 0);
+    QVERIFY(control("BitBtn1")->isVisible());
+    QCOMPARE(focus(), control("Edit1"));
+}
+
 void PlayerWindowTest::shows_a_failed_registration() {
     open_window(path("missing/quizplayer"));
     BoxWatch watch([](const QList<QMessageBox*>& open) { press_button(*open.first(), "OK"); });
+    type("Ученик");
     press(Qt::Key_Return);
 
     QTRY_COMPARE_WITH_TIMEOUT(watch.seen().size(), 1, tick_wait_ms);
@@ -778,7 +983,7 @@ void PlayerWindowTest::shows_a_failed_registration() {
 // While the question file is being written, reading it fails; the question timer keeps
 // ticking under the error box, and each failing tick stacks one more box.
 void PlayerWindowTest::ticks_go_on_under_an_error_box() {
-    register_by_enter_at_start();
+    register_as_pupil();
     auto writer = std::make_unique<TextLineFile>();
     writer->create_write(path("vopros").toStdString());
 
