@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# A whole classroom game, as a quiz master and three players play it: quizhost and three
-# quizplayer programs started from one fresh folder on a virtual X screen, driven only by keys
-# and mouse clicks on their windows, through the first three questions of the sample bank.
-# Checks every message file as it appears and goes, and reads the quiz master's scoreboard off
-# the screen with OCR after registration and after every question.
+# A whole classroom game, as a quiz master and his class play it: quizhost and three quizplayer
+# programs started from one fresh folder on a virtual X screen, driven only by keys and mouse
+# clicks on their windows, through the first four questions of the sample bank. In the middle
+# of the game one player's program is killed and started again, and goes on under its number;
+# a latecomer joins after registration was finished, under a new number, and takes nobody's
+# points. Checks every message file as it appears and goes, reads the quiz master's scoreboard
+# off the screen with OCR after registration and after every question, and that the host,
+# closed with Yes, leaves no registration, answer or question file behind.
 #
 #   classroom_game.sh QUIZHOST QUIZPLAYER SAMPLE_BANK SCREENSHOT_FOLDER
 #
@@ -19,7 +22,8 @@ shots=$4
 
 source "$(dirname "$0")/xvfb_lib.sh"
 
-skip_unless_installed Xvfb openbox xdotool setxkbmap xprop xwininfo import convert tesseract iconv
+skip_unless_installed Xvfb openbox xdotool setxkbmap xprop xwininfo import convert tesseract iconv \
+    inotifywait
 for language in rus eng; do
     tesseract --list-langs 2>/dev/null | grep -qx "$language" ||
         skip "tesseract has no data for $language (Debian package tesseract-ocr-$language)"
@@ -38,11 +42,11 @@ on_failure() {
     cat "$work/programs.log" 2>/dev/null || true
 }
 
-# --- The bank: the first three records of the sample bank, six lines each. For each question
+# --- The bank: the first four records of the sample bank, six lines each. For each question
 # the test knows the five lines that "vopros" must hold and the number of the right answer.
-head -n 18 "$sample_bank" >"$work/bank.txt"
+head -n 24 "$sample_bank" >"$work/bank.txt"
 right=()
-for q in 1 2 3; do
+for q in 1 2 3 4; do
     first=$((6 * q - 5))
     # Whatever line ends the bank uses, the question file ends every line with CR LF.
     LC_ALL=C sed -n "${first},$((first + 4))p" "$work/bank.txt" | tr -d '\r' |
@@ -137,21 +141,27 @@ expect_scoreboard() {
 # Loading writes nothing into the folder but the host's mark of the game as its own.
 load_bank "$host" "$host_window" "$work/bank.txt"
 expect_folder "$game" "quizhost quizplayer vedushchiy "
+watch_reads "$game"
 
 # --- Three players register, one after the other. Each registration file holds the name,
 # typed on a Russian keyboard, as Windows-1251 bytes, and stays for the whole game.
-names=("" "Иванов Иван" "Петрова Анна" "Смирнов Олег")
+names=("" "Иванов Иван" "Петрова Анна" "Смирнов Олег" "Орлова Вера")
 player=()
 player_window=()
-# Each player sits at a computer of its own, with settings of its own.
-for p in 1 2 3; do
+# join PLAYER: the player starts quizplayer at a computer of its own, with settings of its own,
+# and registers; its registration file holds the name, and the host reads it.
+join() {
+    local p=$1
     XDG_CONFIG_HOME=$work/pupil$p start_program "$game/quizplayer"
     player[p]=$last_started
     player_window[p]=$(window_of "${player[p]}")
     register_player "${player_window[p]}" "${names[p]}"
     wait_until "start$p" test -e "$game/start$p"
     expect_bytes "$game/start$p" "${names[p]}\r\n"
-done
+    # Read once by this script, once by the host.
+    wait_until "the host to read start$p" read_at_least "start$p" 2
+}
+for p in 1 2 3; do join "$p"; done
 screenshot "$shots/player_registered.png"
 
 # The host lists each player in the row of its number at its next registration tick.
@@ -200,52 +210,107 @@ answer() {
     expect_bytes "$game/$file" "$p\r\n$a\r\n"
 }
 
-# ask QUESTION ORDER: the quiz master asks the next question with Enter, which presses the
-# default button "Начать" / "Следующий вопрос" while the focus is on the window; "vopros" then
-# holds the question and its four answers. The players answer in the given order, each
-# "player:answer", one after the other, each answer file awaited before the next player sends:
-# the order of sending decides who was first. The host is held stopped while the last answer
-# arrives, so that the file can be read before the host scores the question and deletes it.
-ask() {
-    local q=$1
-    shift
+# put QUESTION: the quiz master asks the next question with Enter, which presses the default
+# button "Начать" / "Следующий вопрос" while the focus is on the window; "vopros" then holds the
+# question and its four answers.
+put() {
+    q=$1
+    sent=0
     activate "$host_window"
     keys Return
     wait_until "question $q in vopros" cmp -s "$game/vopros" "$work/vopros$q"
-    if ((q == 1)); then
-        for p in 1 2 3; do wait_until "question 1 on the screen of player $p" shows_question "${player_window[p]}"; done
-    fi
-    local n=0 turn
-    for turn; do
-        n=$((n + 1))
-        ((n < $#)) || kill -STOP "$host"
-        answer "${turn%%:*}" "${turn#*:}" "otvet$n"
-    done
+}
+
+# send PLAYER ANSWER: the player's answer, as the next answer file of the question. Each answer
+# file is awaited before the next player sends: the order of sending decides who was first.
+send() {
+    sent=$((sent + 1))
+    answer "$1" "$2" "otvet$sent"
+}
+
+# send_last PLAYER ANSWER: the answer that completes the question. The host is held stopped
+# while it arrives, so that the file can be read before the host scores the question and
+# deletes the answer files.
+send_last() {
+    kill -STOP "$host"
+    send "$1" "$2"
     kill -CONT "$host"
-    for n in 1 2 3; do wait_until "otvet$n to go" test ! -e "$game/otvet$n"; done
-    # The question file stays while the host runs.
+    local n
+    for ((n = 1; n <= sent; n++)); do wait_until "otvet$n to go" test ! -e "$game/otvet$n"; done
+    # The question file stays while the host runs, and so does the class list.
     expect_folder "$game" "${class}vopros "
     cmp -s "$game/vopros" "$work/vopros$q" || fail "vopros changed after question $q was scored"
 }
 
+caption_is() { [[ $(xdotool getwindowname "$1") == "$2" ]]; }
+
+# restart PLAYER: the player's program is killed, as a crash kills it, and started again at the
+# same computer. It offers to go on as that player under the same number; "Нет" has the focus,
+# Shift+Tab takes it to "Да", and Space presses that.
+restart() {
+    local p=$1
+    kill -KILL "${player[p]}"
+    wait_until "player $p to be killed" ended "${player[p]}"
+    XDG_CONFIG_HOME=$work/pupil$p start_program "$game/quizplayer"
+    player[p]=$last_started
+    player_window[p]=$(window_of "${player[p]}")
+    local offer
+    offer=$(dialog_of "${player[p]}" "${player_window[p]}")
+    screenshot "$shots/rejoin_offer.png"
+    activate "$offer"
+    keys shift+Tab space
+    wait_until "the offer to close" only_main_window "${player[p]}"
+    wait_until "player $p to go on under its name" \
+        caption_is "${player_window[p]}" "Кругозорка ${names[p]}"
+}
+
 # Question 1: player 1 right and first (15), player 2 right (10), player 3 wrong (0).
-ask 1 "1:${right[1]}" "2:${right[1]}" "3:$(wrong "${right[1]}")"
+put 1
+for p in 1 2 3; do wait_until "question 1 on the screen of player $p" shows_question "${player_window[p]}"; done
+send 1 "${right[1]}"
+send 2 "${right[1]}"
+send_last 3 "$(wrong "${right[1]}")"
 expect_scoreboard question1 "${names[1]}|15|15" "${names[2]}|10|10" "${names[3]}|0|0"
 
 # Question 2: player 3 first, without choosing a box; the bonus belongs to the first answer
-# alone, so the right answers after it earn 10.
-ask 2 "3:0" "1:${right[2]}" "2:${right[2]}"
+# alone, so the right answers after it earn 10. Before player 2 answers, its program is killed
+# and started again: it goes on as player 2, without a new registration file, and its answer
+# is player 2's.
+put 2
+send 3 0
+send 1 "${right[2]}"
+restart 2
+expect_folder "$game" "otvet1 otvet2 ${class}vopros "
+send_last 2 "${right[2]}"
 expect_scoreboard question2 "${names[1]}|10|25" "${names[2]}|10|20" "${names[3]}|0|0"
 
-# Question 3: player 2 right and first, player 1 wrong, player 3 right.
-ask 3 "2:${right[3]}" "1:$(wrong "${right[3]}")" "3:${right[3]}"
-expect_scoreboard question3 "${names[1]}|0|25" "${names[2]}|15|35" "${names[3]}|10|10"
-cp "$shots/question3.png" "$shots/final_scoreboard.png"
+# Question 3: a latecomer registers while it is open and gets the next number, 4. It answers
+# first and rightly, but the open question does not count it: it earns nothing, and nobody
+# earns the bonus of answer file 1. The question closes once players 1 to 3 have answered.
+put 3
+join 4
+class="quizhost quizplayer start1 start2 start3 start4 vedushchiy "
+send 4 "${right[3]}"
+send 2 "${right[3]}"
+send 1 "$(wrong "${right[3]}")"
+send_last 3 "${right[3]}"
+expect_scoreboard question3 "${names[1]}|0|25" "${names[2]}|10|30" "${names[3]}|10|10" \
+    "${names[4]}|0|0"
+
+# Question 4: the latecomer plays like everybody else, first and right.
+put 4
+send 4 "${right[4]}"
+send 1 "${right[4]}"
+send 2 "$(wrong "${right[4]}")"
+send_last 3 "${right[4]}"
+expect_scoreboard question4 "${names[1]}|10|35" "${names[2]}|0|30" "${names[3]}|10|20" \
+    "${names[4]}|15|15"
+cp "$shots/question4.png" "$shots/final_scoreboard.png"
 
 # --- The players leave; they delete nothing. The host leaves last, after Yes, and leaves the
 # folder clean: no registration, answer or question file, and no mark.
-for p in 1 2 3; do close_with_yes "${player[p]}" "${player_window[p]}" "player $p"; done
+for p in 1 2 3 4; do close_with_yes "${player[p]}" "${player_window[p]}" "player $p"; done
 expect_folder "$game" "${class}vopros "
 close_with_yes "$host" "$host_window" "the host"
 expect_folder "$game" "quizhost quizplayer "
-echo "PASSED: a three-question game of three players; screenshots in $shots"
+echo "PASSED: a four-question game of three players, one restarted, and a latecomer; screenshots in $shots"

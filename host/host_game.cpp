@@ -306,7 +306,7 @@ void HostGame::remove_player(int number) {
         --awaited_count_;
     }
     // Its registration file stays in the folder, so no claim can take the number.
-    view_.set_cell(1, number, ru("выбыл"));
+    view_.set_cell(1, number, ru("ушёл"));
 }
 
 void HostGame::new_game() {

@@ -93,21 +93,21 @@ TEST_F(ClassTest, ARemovedPupilIsNotWaitedForAndItsNumberIsNeverReused) {
     view.answer = true;
     game.remove_player(2);
     EXPECT_TRUE(game.has_left(2));
-    EXPECT_EQ(column(1), "+++,выбыл,+++");
+    EXPECT_EQ(column(1), "+++,ушёл,+++");
     game.answer_tick();
     EXPECT_FALSE(question_open()) << "nobody else is awaited";
-    EXPECT_EQ(column(1), "15,выбыл,10");
+    EXPECT_EQ(column(1), "15,ушёл,10");
 
     // The next question does not wait for number 2, and passes over what it sends, also as
     // answer file 1: nobody earns the bonus.
     game.ask_next_question();
-    EXPECT_EQ(column(1), "---,выбыл,---");
+    EXPECT_EQ(column(1), "---,ушёл,---");
     rig.answer(1, 2, 2);
     rig.answer(2, 1, 2);
     rig.answer(3, 3, 2);
     game.answer_tick();
     EXPECT_FALSE(question_open());
-    EXPECT_EQ(column(1), "10,выбыл,10");
+    EXPECT_EQ(column(1), "10,ушёл,10");
     EXPECT_EQ(game.total_score(2), 0);
 
     // Its registration file stays, so a new pupil cannot get its number.

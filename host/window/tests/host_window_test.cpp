@@ -700,7 +700,7 @@ void HostWindowTest::a_pupil_is_taken_out_from_its_row() {
     QVERIFY2(asked.text.startsWith(QStringLiteral("Убрать из игры участника «Петрова Анна» "
                                                   "(номер 2)?")),
              qPrintable(asked.text));
-    QCOMPARE(game->cell(1, 2), QStringLiteral("выбыл"));
+    QCOMPARE(game->cell(1, 2), QStringLiteral("ушёл"));
     QVERIFY(window.game().has_left(2));
 
     // Delete on the scoreboard's current row asks the same; No keeps the pupil.
@@ -720,7 +720,7 @@ void HostWindowTest::a_pupil_is_taken_out_from_its_row() {
     // The question asked next waits for pupil 1 only.
     QVERIFY(reactivate(window));
     window.BitBtn1Click();
-    QCOMPARE(game->cell(1, 2), QStringLiteral("выбыл"));
+    QCOMPARE(game->cell(1, 2), QStringLiteral("ушёл"));
     game->folder.write("otvet1", "1\r\n2\r\n");
     window.Timer2Timer();
     QVERIFY(!game->child<QTimer>("Timer2")->isActive());
