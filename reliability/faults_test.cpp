@@ -176,7 +176,7 @@ TEST_F(FaultsTest, FolderTurnsReadOnly) {
     join("Boris");
     host_registers();
     game.set_read_only(true);
-    // Registration files cannot be deleted: that fails without a word and they stay.
+    // The registration files stay for the whole game.
     host->press(&HostGame::finish_registration);
     EXPECT_TRUE(game.exists("start1") && game.exists("start2"));
     EXPECT_FALSE(host->press(&HostGame::ask_next_question));
