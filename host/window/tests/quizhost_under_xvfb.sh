@@ -3,7 +3,7 @@
 # checks that its window appears maximized and that it writes nothing into its folder by itself.
 # Then a question by keyboard alone: F3 and a bank typed into the open-file dialog, a player's
 # registration file, Tab to the finish button and Space, Enter for the question, an answer file;
-# and the close by Alt+F4 and the confirmation, answered first No and then Yes.
+# and the close by Alt+F4 and the confirmation, answered first No (Enter) and then Yes (Alt+Д).
 #   quizhost_under_xvfb.sh QUIZHOST [SCREENSHOT]
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -uo pipefail
@@ -61,7 +61,8 @@ wait_for() {
 if [[ -n $manager ]]; then
     printf 'Question?\r\none\r\ntwo\r\nthree\r\nfour\r\n2\r\n' >"$folder/bank.txt"
     xdotool windowactivate --sync "$window" key F3
-    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Open$' | head -n 1)
+    # Qt's own title of the dialog, in Russian.
+    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^Открыть$' | head -n 1)
     [[ -n $dialog ]] || fail "F3 opened no file dialog"
     sleep 0.5
     xdotool type --delay 10 "$folder/bank.txt"
@@ -94,12 +95,12 @@ if [[ -n $manager ]]; then
     [[ -e $folder/vopros ]] || fail "No deleted the question file"
     xdotool search --onlyvisible --name '^Confirm$' >/dev/null && fail "the confirmation stayed open"
 
-    # Alt+F4 again, and Alt+Y chooses Yes: the program ends.
+    # Alt+F4 again, and Alt+Д chooses "&Да": the program ends.
     xdotool windowactivate --sync "$window" key alt+F4
     confirm=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' | head -n 1)
     [[ -n $confirm ]] || fail "the second Alt+F4 asked nothing"
     sleep 0.5
-    xdotool key alt+y
+    xdotool key alt+Cyrillic_de
     for _ in $(seq 100); do
         kill -0 "$host" 2>/dev/null || break
         sleep 0.1
