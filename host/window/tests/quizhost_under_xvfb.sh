@@ -3,7 +3,7 @@
 # checks that its window appears maximized and that it writes nothing into its folder by itself.
 # Then a question by keyboard alone: F3 and a bank typed into the open-file dialog, a player's
 # registration file, Tab to the finish button and Space, Enter for the question, an answer file;
-# and the close by Alt+F4 and the confirmation, answered first No (Enter) and then Yes (Alt+Д).
+# and the close by Alt+F4 and the confirmation, answered first No (Enter) and then Yes.
 #   quizhost_under_xvfb.sh QUIZHOST [SCREENSHOT]
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -uo pipefail
@@ -95,12 +95,13 @@ if [[ -n $manager ]]; then
     [[ -e $folder/vopros ]] || fail "No deleted the question file"
     xdotool search --onlyvisible --name '^Confirm$' >/dev/null && fail "the confirmation stayed open"
 
-    # Alt+F4 again, and Alt+Д chooses "&Да": the program ends.
+    # Alt+F4 again, and "&Да", one Shift+Tab left of the default, with Enter: the program ends.
+    # (Its underlined letter is a Cyrillic one, which this keyboard has no key for.)
     xdotool windowactivate --sync "$window" key alt+F4
     confirm=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' | head -n 1)
     [[ -n $confirm ]] || fail "the second Alt+F4 asked nothing"
     sleep 0.5
-    xdotool key alt+Cyrillic_de
+    xdotool key shift+Tab Return
     for _ in $(seq 100); do
         kill -0 "$host" 2>/dev/null || break
         sleep 0.1
