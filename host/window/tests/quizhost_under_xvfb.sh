@@ -101,7 +101,7 @@ if [[ -n $manager ]]; then
     confirm=$(timeout 10 xdotool search --sync --onlyvisible --name '^Confirm$' | head -n 1)
     [[ -n $confirm ]] || fail "the second Alt+F4 asked nothing"
     sleep 0.5
-    xdotool key shift+Tab Return
+    xdotool windowactivate --sync "$confirm" key shift+Tab Return
     for _ in $(seq 100); do
         kill -0 "$host" 2>/dev/null || break
         sleep 0.1
