@@ -167,8 +167,9 @@ register_player() {
     keys Return
 }
 
-# close_with_yes PID WINDOW NAME: Alt+F4, then Alt+Y in the confirmation; the program ends
-# cleanly.
+# close_with_yes PID WINDOW NAME: Alt+F4, then Shift+Tab from "&Нет" to "&Да" and Enter in the
+# confirmation; the program ends cleanly. (The underlined letter of "&Да" is a Cyrillic one, which
+# the keyboard types only in its Russian group.)
 close_with_yes() {
     local pid=$1 window=$2 name=$3
     activate "$window"
@@ -176,7 +177,7 @@ close_with_yes() {
     local confirmation
     confirmation=$(dialog_of "$pid" "$window")
     activate "$confirmation"
-    keys alt+y
+    keys shift+Tab Return
     end_of "$pid" "$name"
 }
 
