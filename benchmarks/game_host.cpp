@@ -1,7 +1,7 @@
 // The whole-game figures: the host logic, its timers ticking every 500 ms as the window's
 // would, with many kz_game_player processes over one fresh folder. Prints one JSON object:
 // per question the time of its publication and of its closing, and what every player printed.
-// Every player thinks up to THINK_MS before each answer (see kz_game_player).
+// Every player thinks THINK_MS on average before each answer (see kz_game_player).
 //   kz_game_host PLAYER_PROGRAM PLAYERS QUESTIONS THINK_MS
 
 #include <fcntl.h>

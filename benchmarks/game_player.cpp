@@ -1,13 +1,16 @@
 // One player of the whole-game figures: the player logic over the exchange folder, its two
 // timers ticking as the window's would (500 ms and 1000 ms from registration, which comes
 // START_DELAY_MS after the start), and a pupil who thinks before answering: once sending is
-// offered, the answer is sent after a time drawn at random between 0 and THINK_MS, at that
-// moment and not at a tick, as a click comes. It prints, with the time of the steady clock (the
-// same clock in every process of the machine) in nanoseconds:
+// offered, the answer is sent after a time drawn at random, at that moment and not at a tick,
+// as a click comes. The times are drawn from an exponential distribution with a mean of
+// THINK_MS (most pupils answer soon, a few take long), cut off at 8 times the mean, so that
+// the last answer of a large class, too, comes at a moment that a tick does not foretell. It
+// prints, with the time of the steady clock (the same clock in every process of the machine)
+// in nanoseconds:
 //   shown <time> <question text>   when a question tick put a new question on screen
 //   sent <time> <answer file>      when an answer file was published
 //   kz_game_player FOLDER NAME QUESTIONS START_DELAY_MS THINK_MS SEED
-// It ends after QUESTIONS sends, or after five minutes whatever happened.
+// It ends after QUESTIONS sends, or after fifteen minutes whatever happened.
 
 #include <algorithm>
 #include <chrono>
@@ -52,13 +55,19 @@ int main(int argc, char** argv) {
     const int questions = std::atoi(argv[3]);
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(argv[4])));
     std::mt19937 random(static_cast<unsigned>(std::atoi(argv[6])));
-    std::uniform_int_distribution<int> think(0, std::atoi(argv[5]));
+    const double think_mean_ms = std::atof(argv[5]);
+    std::exponential_distribution<double> think(think_mean_ms > 0 ? 1.0 / think_mean_ms : 1.0);
+    auto think_time = [&] {
+        if (think_mean_ms <= 0) return std::chrono::milliseconds(0);
+        return std::chrono::milliseconds(
+            static_cast<long>(std::min(think(random), 8 * think_mean_ms)));
+    };
 
     TextLineFile file;
     ExchangeFolder folder(file, folder_path + "quizplayer");
     NullPlayerView view(cp1251_from_utf8(argv[2]));
     PlayerClient client(view, folder);
-    const Clock::time_point deadline = Clock::now() + 5min;
+    const Clock::time_point deadline = Clock::now() + 15min;
     while (!handled([&] { client.register_player(); })) {
         if (Clock::now() > deadline) return 1;
         std::this_thread::sleep_for(500ms);
@@ -93,7 +102,7 @@ int main(int argc, char** argv) {
             continue;
         }
         if (send_at == not_offered) {
-            send_at = now + std::chrono::milliseconds(think(random));
+            send_at = now + think_time();
             continue;
         }
         if (now < send_at) continue;

@@ -23,14 +23,14 @@ import tempfile
 import time
 
 IDLE_SECONDS = 60
-STARTS = 7  # start-ups timed per program
+STARTS = 11  # start-ups timed per program
 TRACE_SECONDS = 10
 CHURN_SECONDS = 20
 CHURN_PERIOD = 0.1
 # The whole game is played twice, by classes of these sizes, each with so many questions.
-GAME_CLASSES = ((1, 40), (100, 20))
+GAME_CLASSES = ((1, 60), (100, 30))
 QUICK_GAME_CLASSES = ((1, 4), (10, 3))
-THINK_MS = 2000  # a pupil answers at a moment drawn between 0 and this after sending opens
+THINK_MS = 1000  # how long a pupil thinks on average once sending opens
 TICK_MS = 500
 CPU_TARGET_PERCENT = 0.2
 TIME_RATIO_TARGET = 1.5
@@ -923,7 +923,9 @@ def stage_steps(run):
     steps["total"] = (run["drawn"], None)
     # The stages taken together as the notes compare them.
     for name, parts in STAGE_GROUPS.items():
-        steps[name] = (sum(steps[part][0] for part in parts), None)
+        cpus = [steps[part][1] for part in parts]
+        steps[name] = (sum(steps[part][0] for part in parts),
+                       None if None in cpus else sum(cpus))
     return steps
 
 
@@ -999,6 +1001,19 @@ def write_stages(add, gui):
         add("")
 
 
+BEYOND_ROWS = (
+    ("total", "**start → first frame**"),
+    ("window", "building the window"),
+    ("shown", "showing it"),
+    ("built_shown", "building and showing together (the fonts are set up in whichever of the "
+                    "two first needs them: the bare window's label when it is shown, the "
+                    "programs' controls when they are built)"),
+    ("painted", "the first paint"),
+    ("display", "waiting for the display (the Expose event, the frame)"),
+    ("start", "loading, and making the QApplication (the same work for every window)"),
+)
+
+
 def start_notes(medians, profile):
     """Where each program's start-up goes beyond the bare window's, from this run's figures."""
     out = []
@@ -1019,39 +1034,44 @@ def start_notes(medians, profile):
                 sum(profile[BARE].get(g, 0) for g in fonts) / 1e6,
                 sum(profile[BARE_NO_TEXT].get(g, 0) for g in fonts) / 1e6))
         out.append(text + ".")
-    for label in ("quizplayer", "quizhost"):
-        if label not in medians:
-            continue
+    programs = [label for label in ("quizplayer", "quizhost") if label in medians]
+    if programs:
+        out.append("")
+        out.append("Beyond the bare window with a label, in ms of wall time with the CPU time in "
+                   "brackets, from the medians above:")
+        out.append("")
+        out.append("| | " + " | ".join(programs) + " |")
+        out.append("|---|" + "---:|" * len(programs))
+        for name, text in BEYOND_ROWS:
+            cells = []
+            for label in programs:
+                own = medians[label]
+                cell = "%+.1f" % ((own[name][0] - bare[name][0]) / 1e6)
+                if own[name][1] is not None and bare[name][1] is not None:
+                    cell += " (%+.1f)" % ((own[name][1] - bare[name][1]) / 1e6)
+                cells.append(cell)
+            out.append("| %s | %s |" % (text, " | ".join(cells)))
+        out.append("")
+    for label in programs:
         own = medians[label]
-
-        def beyond(name):
-            return (own[name][0] - bare[name][0]) / 1e6
-
-        text = ("- %s reaches its first frame %.1f ms after the bare window with a label: "
-                "%+.1f ms building and showing its window (%+.1f ms building, %+.1f ms "
-                "showing: the fonts are set up in whichever of the two first needs them, "
-                "the bare window's label when it is shown, the programs' controls when they "
-                "are built), %+.1f ms in its first paint, %+.1f ms waiting for the display, "
-                "%+.1f ms loading and making the QApplication, which is the same work for "
-                "every window." % (label, beyond("total"), beyond("built_shown"),
-                                   beyond("window"), beyond("shown"), beyond("painted"),
-                                   beyond("display"), beyond("start")))
+        parts = []
         if profile.get(label) and profile.get(BARE):
             more = sorted(((profile[label].get(g, 0) - profile[BARE].get(g, 0)) / 1e6, g)
                           for g in PROFILE_GROUPS)
             more = [(d, g) for d, g in reversed(more) if d >= 1.0]
             if more:
-                text += (" By the profile, the CPU time beyond the bare window's goes to " +
-                         "; ".join("%s %+.1f ms" % (g, d) for d, g in more) + ".")
+                parts.append("By the profile, its CPU time beyond the bare window's goes to " +
+                             "; ".join("%s %+.1f ms" % (g, d) for d, g in more) + ".")
         if own["pooled"] > 0 and own["pooled_before_paint"] == 0 and bare["pooled"] == 0:
-            text += (" Its first paint starts %d threads of Qt's thread pool, which the bare "
-                     "window never starts: Qt's raster painter spreads the filling of a large "
-                     "shape over the pool's threads (a breakpoint on `QThreadPool::start` "
-                     "finds it drawing the Fusion style's scroll bars), and the pool keeps "
-                     "them for 30 s after their last use; starting them and waking them for "
-                     "every shape is the profile's line of threads in the kernel." %
-                     own["pooled"])
-        out.append(text)
+            parts.append("Its first paint starts %d threads of Qt's thread pool, which the "
+                         "bare window never starts: Qt's raster painter spreads the filling of "
+                         "a large shape over the pool's threads (a breakpoint on "
+                         "`QThreadPool::start` finds it drawing the Fusion style's scroll "
+                         "bars), and the pool keeps them for 30 s after their last use; "
+                         "starting them and waking them for every shape is the profile's line "
+                         "of threads in the kernel." % own["pooled"])
+        if parts:
+            out.append("- %s: %s" % (label, " ".join(parts)))
     return out
 
 
@@ -1078,8 +1098,10 @@ def write_game(add, classes):
         "registration, which each player reaches at a moment of its own (up to a second after "
         "its start), so that the phases of the timers lie at random against each other and "
         "against the host's; and a pupil who, once sending is offered, thinks for a time drawn "
-        "at random between 0 and %d ms and sends at that moment, not at a tick, as a click "
-        "comes. Times come from the steady clock that all processes share. A question counts "
+        "at random and sends at that moment, not at a tick, as a click comes. The thinking "
+        "times are exponentially distributed with a mean of %d ms (most pupils answer soon, a "
+        "few take long; cut off at 8 times the mean), so that the last answer of a large class, "
+        "too, comes at a moment that no tick foretells. Times come from the steady clock that all processes share. A question counts "
         "as published at the host's last step before the question file replaces the previous "
         "one (it shows the fourth answer); its next step comes at most %.2f ms later, so the "
         "publication lies within that span." % (
@@ -1106,8 +1128,8 @@ def write_game(add, classes):
         ("publication → a player shows it (every player, every question)", "to_each_shown",
          "the same", 1e6),
         ("publication → question closed", "publish_to_close",
-         "a question tick, a change tick (1000 ms), the thinking (up to %d ms) and an answer "
-         "tick" % THINK_MS, 1e6),
+         "a question tick, a change tick (1000 ms), the slowest pupil's thinking and an answer "
+         "tick", 1e6),
         ("CPU time of one host answer tick (every tick), in µs", "tick_cpu", "", 1e3),
     )
     for label, key, bound, unit in rows:
@@ -1125,12 +1147,13 @@ def write_game(add, classes):
     closings = [(game["players"], sorted(game["to_close"])) for game in played
                 if game["to_close"]]
     if closings:
-        add("The last answer comes at a random moment of the host's answer tick, so the wait "
-            "for the closing is spread over the whole tick: " + "; ".join(
+        add("From the last answer to the closing: " + "; ".join(
                 "with %s a median of %.0f ms and a maximum of %.0f ms" % (
                     class_text(players), statistics.median(values) / 1e6, values[-1] / 1e6)
                 for players, values in closings) +
-            ".")
+            ". The host reads answers once an answer tick (%d ms), so a wait spread evenly "
+            "over the tick would have a median of %d ms and a maximum of %d ms." % (
+                TICK_MS, TICK_MS // 2, TICK_MS))
         add("")
 
 
