@@ -884,12 +884,6 @@ def write_programs(add, gui):
         add("| %s | %.1f ms | %.1f ms | %.2f |" % (label, statistics.median(entry["mapped"]) / 1e6,
                                                 drawn / 1e6, ratio(drawn, bare_drawn)))
     add("")
-    if BARE_NO_TEXT in programs:
-        add("The label alone costs %.1f ms of the bare window's start (the same window without "
-            "text reaches its first frame in %.1f ms)." % (
-                (bare_drawn - statistics.median(programs[BARE_NO_TEXT]["drawn"])) / 1e6,
-                statistics.median(programs[BARE_NO_TEXT]["drawn"]) / 1e6))
-        add("")
     for label in gui.get("missing", []):
         add("Not measured: %s, which this build does not have yet." % label)
         add("")
@@ -921,6 +915,7 @@ def stage_steps(run):
         at, cpu = stage["at"], stage["cpu"]
     steps["drawn"] = (run["drawn"] - at, None)
     steps["total"] = (run["drawn"], None)
+    steps["cpu_total"] = (cpu, cpu)  # all the CPU time up to the end of the first paint
     # The stages taken together as the notes compare them.
     for name, parts in STAGE_GROUPS.items():
         cpus = [steps[part][1] for part in parts]
@@ -1010,7 +1005,9 @@ BEYOND_ROWS = (
                     "programs' controls when they are built)"),
     ("painted", "the first paint"),
     ("display", "waiting for the display (the Expose event, the frame)"),
-    ("start", "loading, and making the QApplication (the same work for every window)"),
+    ("start", "loading, and making the QApplication (the same work for every window: this "
+              "row shows how far the medians of equal work lie apart)"),
+    ("cpu_total", "CPU time from the start to the end of the first paint"),
 )
 
 
@@ -1022,11 +1019,13 @@ def start_notes(medians, profile):
     bare = medians[BARE]
     if BARE_NO_TEXT in medians:
         plain = medians[BARE_NO_TEXT]
-        text = ("- The label costs the bare window %.1f ms of its start: showing a window "
-                "with text makes Qt set up its fonts (`showMaximized` takes %.1f ms against "
-                "%.1f ms without text)" % (
-                    (bare["total"][0] - plain["total"][0]) / 1e6, bare["shown"][0] / 1e6,
-                    plain["shown"][0] / 1e6))
+        text = ("- The label costs the bare window %.1f ms of CPU time up to its first paint "
+                "and %.1f ms of wall time to its first frame: showing a window with text makes "
+                "Qt set up its fonts (building and showing the window take %.1f ms of CPU time "
+                "against %.1f ms without text)" % (
+                    (bare["cpu_total"][1] - plain["cpu_total"][1]) / 1e6,
+                    (bare["total"][0] - plain["total"][0]) / 1e6, bare["built_shown"][1] / 1e6,
+                    plain["built_shown"][1] / 1e6))
         if profile.get(BARE) and profile.get(BARE_NO_TEXT):
             fonts = [group for group in PROFILE_GROUPS if group.startswith(("fontconfig",
                                                                             "FreeType"))]
@@ -1046,6 +1045,9 @@ def start_notes(medians, profile):
             cells = []
             for label in programs:
                 own = medians[label]
+                if name == "cpu_total":
+                    cells.append("(%+.1f)" % ((own[name][1] - bare[name][1]) / 1e6))
+                    continue
                 cell = "%+.1f" % ((own[name][0] - bare[name][0]) / 1e6)
                 if own[name][1] is not None and bare[name][1] is not None:
                     cell += " (%+.1f)" % ((own[name][1] - bare[name][1]) / 1e6)
