@@ -1103,8 +1103,9 @@ def write_game(add, classes):
         "at random and sends at that moment, not at a tick, as a click comes. The thinking "
         "times are exponentially distributed with a mean of %d ms (most pupils answer soon, a "
         "few take long; cut off at 8 times the mean), so that the last answer of a large class, "
-        "too, comes at a moment that no tick foretells. Times come from the steady clock that all processes share. A question counts "
-        "as published at the host's last step before the question file replaces the previous "
+        "too, comes at a moment that no tick foretells. Times come from the steady clock that "
+        "all processes share. A question counts as published at the host's last step before "
+        "the question file replaces the previous "
         "one (it shows the fourth answer); its next step comes at most %.2f ms later, so the "
         "publication lies within that span." % (
             TICK_MS, THINK_MS,
