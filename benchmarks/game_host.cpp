@@ -1,7 +1,8 @@
 // The whole-game figures: the host logic, its timers ticking every 500 ms as the window's
 // would, with many kz_game_player processes over one fresh folder. Prints one JSON object:
 // per question the time of its publication and of its closing, and what every player printed.
-//   kz_game_host PLAYER_PROGRAM PLAYERS QUESTIONS
+// Every player thinks THINK_MS on average before each answer (see kz_game_player).
+//   kz_game_host PLAYER_PROGRAM PLAYERS QUESTIONS THINK_MS
 
 #include <fcntl.h>
 #include <signal.h>
@@ -99,13 +100,14 @@ class PublicationClock : public NullHostView {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::cerr << "usage: kz_game_host PLAYER_PROGRAM PLAYERS QUESTIONS\n";
+    if (argc != 5) {
+        std::cerr << "usage: kz_game_host PLAYER_PROGRAM PLAYERS QUESTIONS THINK_MS\n";
         return 2;
     }
     const std::string player_program = argv[1];
     const int players = std::atoi(argv[2]);
     const int questions = std::atoi(argv[3]);
+    const std::string think_ms = argv[4];
 
     BenchFolder folder;  // the exchange folder
     BenchFolder logs;    // what the players print, kept out of the exchange folder
@@ -118,14 +120,18 @@ int main(int argc, char** argv) {
     game.choose_bank();
 
     // Players start their timers at moments of their own, as people who register one after
-    // another do: each waits up to a second before registering.
+    // another do: each waits up to a second before registering, so that the phases of their
+    // timers lie at random against each other's and the host's. Each thinks at a pace of its
+    // own (its own seed).
     std::mt19937 random(12345);
     std::vector<pid_t> children;
     for (int n = 1; n <= players; ++n) {
         const int delay = std::uniform_int_distribution<int>(0, 1000)(random);
-        pid_t pid = spawn({player_program, folder.path(), "Player " + std::to_string(n),
-                           std::to_string(questions), std::to_string(delay)},
-                          logs / std::to_string(n));
+        const unsigned seed = random();
+        pid_t pid = spawn(
+            {player_program, folder.path(), "Player " + std::to_string(n),
+             std::to_string(questions), std::to_string(delay), think_ms, std::to_string(seed)},
+            logs / std::to_string(n));
         if (pid < 0) {
             std::cerr << "kz_game_host: cannot start " << player_program << "\n";
             return 1;

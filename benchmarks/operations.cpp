@@ -47,16 +47,18 @@ ssize_t bare_read(const std::string& path) {
     return n;
 }
 
-// Create or empty, write lock, write, close: the host's writing of the question file.
-void bare_replace(const std::string& path, const std::string& bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw std::runtime_error("cannot write " + path);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    fcntl(fd, F_OFD_SETLK, &lock);
-    if (::write(fd, bytes.data(), bytes.size()) < 0) throw std::runtime_error("cannot write");
+// A safe publication: the content is written whole under a private name and then put in
+// the place of the old file in one step, so that a reader finds either the old file or the
+// new one, never a part. Create the private file, write, close, rename.
+void bare_publish(const std::string& private_path, const std::string& path,
+                  const std::string& bytes) {
+    int fd = ::open(private_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) throw std::runtime_error("cannot create " + private_path);
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("cannot write " + private_path);
     ::close(fd);
+    if (::rename(private_path.c_str(), path.c_str()) != 0)
+        throw std::runtime_error("cannot rename to " + path);
 }
 
 // ---- exchange level ----
@@ -172,11 +174,15 @@ class QuestionPublish : public Operation {
 
 class BareQuestionPublish : public Operation {
   public:
-    BareQuestionPublish() : path_(folder_ / "vopros"), bytes_(sample::question_file(1)) {}
-    void run() override { bare_replace(path_, bytes_); }
+    BareQuestionPublish()
+        : private_path_(folder_ / ".vopros.tmp"),
+          path_(folder_ / "vopros"),
+          bytes_(sample::question_file(1)) {}
+    void run() override { bare_publish(private_path_, path_, bytes_); }
 
   private:
     BenchFolder folder_;
+    std::string private_path_;
     std::string path_;
     std::string bytes_;
 };
@@ -449,6 +455,9 @@ std::function<std::unique_ptr<Operation>()> maker(Args... args) {
 std::vector<MeasuredCase> make_cases() {
     const std::string lstat_floor = "one bare lstat of the same path";
     const std::string read_floor = "bare open, OFD read lock, read, close of the same file";
+    const std::string publish_floor =
+        "a safe publication in bare calls: open O_CREAT|O_EXCL of a private file, write, "
+        "close, rename over vopros";
     const std::string question_bytes = std::to_string(sample::question_file(1).size());
     const std::string bank_kib = std::to_string(sample::bank_file(bank_size).size() / 1024);
     std::vector<MeasuredCase> cases = {
@@ -468,8 +477,7 @@ std::vector<MeasuredCase> make_cases() {
     }
     std::vector<MeasuredCase> more = {
         {"question_publish", "ExchangeFolder::write_question (begin, five lines, publish)",
-         "bare open O_CREAT|O_TRUNC, OFD write lock, write, close of vopros", false,
-         maker<QuestionPublish>(), maker<BareQuestionPublish>()},
+         publish_floor, false, maker<QuestionPublish>(), maker<BareQuestionPublish>()},
         {"host_registration_tick_idle", "HostGame::registration_tick finding no file", lstat_floor,
          false, maker<RegistrationTickIdle>(), maker<BareExistenceTest>("start1")},
         {"host_answer_tick_idle",
@@ -491,8 +499,7 @@ std::vector<MeasuredCase> make_cases() {
          maker<AnswerTickFull>(), maker<BareAnswerTickFull>()},
         {"host_ask_question",
          "HostGame::ask_next_question with 100 players (clears old answer files, publishes)",
-         "bare open O_CREAT|O_TRUNC, OFD write lock, write, close of vopros", true,
-         maker<AskQuestion>(), maker<BareQuestionPublish>()},
+         publish_floor, true, maker<AskQuestion>(), maker<BareQuestionPublish>()},
         {"bank_load_1000", "QuestionBank::load of a bank of 1000 questions (" + bank_kib + " KiB)",
          "bare open, read whole, close, cut into 5000 texts and 1000 numbers", false,
          maker<BankLoad>(), maker<BareBankLoad>()},

@@ -8,12 +8,14 @@ machine.
 
 import argparse
 import collections
+import ctypes
 import datetime
 import json
 import os
 import platform
 import re
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -21,12 +23,14 @@ import tempfile
 import time
 
 IDLE_SECONDS = 60
-STARTS = 7  # start-ups timed per program
+STARTS = 11  # start-ups timed per program
 TRACE_SECONDS = 10
 CHURN_SECONDS = 20
 CHURN_PERIOD = 0.1
-GAME_PLAYERS = 100
-GAME_QUESTIONS = 20
+# The whole game is played twice, by classes of these sizes, each with so many questions.
+GAME_CLASSES = ((1, 60), (100, 30))
+QUICK_GAME_CLASSES = ((1, 4), (10, 3))
+THINK_MS = 1000  # how long a pupil thinks on average once sending opens
 TICK_MS = 500
 CPU_TARGET_PERCENT = 0.2
 TIME_RATIO_TARGET = 1.5
@@ -103,13 +107,17 @@ def run_benchmarks(kz_bench, repetitions, min_time):
                         "--benchmark_out=" + out.name, "--benchmark_out_format=json"],
                        check=True, stdout=subprocess.DEVNULL)
         results = json.load(open(out.name))
-    medians, cpu = {}, {}
+    medians, cpu, spread = {}, {}, {}
     scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
     for b in results["benchmarks"]:
-        if b.get("run_type") == "aggregate" and b["aggregate_name"] == "median":
+        if b.get("run_type") != "aggregate":
+            continue
+        if b["aggregate_name"] == "median":
             medians[b["run_name"]] = b["real_time"] * scale[b["time_unit"]]
             cpu[b["run_name"]] = b["cpu_time"] * scale[b["time_unit"]]
-    return medians, cpu
+        elif b["aggregate_name"] == "cv":
+            spread[b["run_name"]] = b["real_time"]  # a fraction, not a time
+    return medians, cpu, spread
 
 
 CALL = re.compile(r"^(?:\d+\s+)?([a-z_0-9]+)\(")
@@ -162,15 +170,17 @@ def measure_operations(build, quick):
     kz_bench = find_program(build, "kz_bench")
     cases = list_cases(syscalls)
     log("timing %d operations and their floors" % len(cases))
-    medians, cpu = run_benchmarks(kz_bench, 3 if quick else 7, 0.05 if quick else 0.2)
+    medians, cpu, spread = run_benchmarks(kz_bench, 3 if quick else 7, 0.05 if quick else 0.2)
     log("counting their system calls")
     for case in cases:
         case["time"] = medians[case["name"]]
         case["cpu"] = cpu[case["name"]]
+        case["cv"] = spread.get(case["name"], 0)
         case["calls"] = count_calls(syscalls, case["name"], False)
         if case["floor_what"]:
             case["floor_time"] = medians[case["name"] + "/floor"]
             case["floor_cpu"] = cpu[case["name"] + "/floor"]
+            case["floor_cv"] = spread.get(case["name"] + "/floor", 0)
             case["floor_calls"] = count_calls(syscalls, case["name"], True)
     return cases
 
@@ -193,11 +203,13 @@ QUESTION_NUMBER = re.compile(r"^Вопрос (\d+)\.")
 def measure_game(build, players, questions):
     host = find_program(build, "kz_game_host")
     player = find_program(build, "kz_game_player")
-    log("playing %d questions with %d player processes" % (questions, players))
-    out = subprocess.run([host, player, str(players), str(questions)], capture_output=True,
-                         text=True, timeout=600)
+    log("playing %d questions with %d player process%s" % (questions, players,
+                                                          "" if players == 1 else "es"))
+    out = subprocess.run([host, player, str(players), str(questions), str(THINK_MS)],
+                         capture_output=True, text=True, timeout=900)
     if out.returncode != 0:
-        return {"error": out.stderr.strip() or "exit code %d" % out.returncode}
+        return {"players": players,
+                "error": out.stderr.strip() or "exit code %d" % out.returncode}
     game = json.loads(out.stdout)
     published, closed = game["published"], game["closed"]
     shown = collections.defaultdict(dict)  # question -> player -> time
@@ -270,8 +282,9 @@ class Display:
 class Program:
     """One program started from a game folder of its own, as a classroom starts it."""
 
-    def __init__(self, label, built, display, place):
+    def __init__(self, label, built, display, place, arguments=()):
         self.label = label
+        self.arguments = list(arguments)
         # The game folder sits in a parent of its own, away from /tmp, so that what other
         # programs do there reaches no figure.
         self.parent = tempfile.mkdtemp(prefix="gui-", dir=place)
@@ -282,9 +295,11 @@ class Program:
         self.display = display
         self.process = None
 
-    def start(self):
-        self.process = subprocess.Popen([self.path], cwd=self.folder, env=self.display.env,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def start(self, wrapper=(), stdout=subprocess.DEVNULL):
+        """Starts the program, or `wrapper` (a command line) running it."""
+        self.process = subprocess.Popen([*wrapper, self.path, *self.arguments], cwd=self.folder,
+                                        env=self.display.env, stdout=stdout,
+                                        stderr=subprocess.DEVNULL, text=True)
 
     def stop(self):
         if self.process:
@@ -301,13 +316,7 @@ class Program:
         shutil.rmtree(self.parent, ignore_errors=True)
 
     def cpu_ns(self):
-        """CPU time of every thread so far, from the scheduler's own count."""
-        total = 0
-        tasks = "/proc/%d/task" % self.process.pid
-        for task in os.listdir(tasks):
-            with open(os.path.join(tasks, task, "schedstat")) as schedstat:
-                total += int(schedstat.read().split()[0])
-        return total
+        return process_cpu_ns(self.process.pid)
 
     def memory_kib(self):
         values = {}
@@ -330,6 +339,54 @@ class Program:
                 return found[-1]
             time.sleep(0.1)
         raise RuntimeError("%s showed no window" % self.label)
+
+
+LIBC = ctypes.CDLL(None, use_errno=True)
+
+
+def process_cpu_ns(pid):
+    """CPU time of the whole process so far, in nanoseconds: every thread it has had, also
+    those that have ended, as the kernel counts it. This is the process's CPU clock, which any
+    process may read; /proc/PID/stat gives the same count, rounded to clock ticks (10 ms)."""
+    clock = ctypes.c_int()
+    error = LIBC.clock_getcpuclockid(pid, ctypes.byref(clock))
+    if error:
+        raise OSError(error, "no CPU clock for process %d" % pid)
+    return time.clock_gettime_ns(clock.value)
+
+
+def perf_works():
+    try:
+        return subprocess.run(["perf", "stat", "-e", "task-clock", "true"], capture_output=True,
+                              timeout=20).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+class PerfCount:
+    """`perf stat -e task-clock` attached to a running process: its CPU time while attached,
+    all its threads, also those that start or end meanwhile. A check on process_cpu_ns by
+    other means."""
+
+    def __init__(self, pid):
+        self.started = time.monotonic_ns()
+        self.process = subprocess.Popen(
+            ["perf", "stat", "-e", "task-clock", "-x", ",", "-p", str(pid)],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+
+    def stop(self):
+        """The CPU time counted and the time perf was attached, both in nanoseconds."""
+        self.process.send_signal(signal.SIGINT)
+        err = self.process.communicate()[1]
+        elapsed = time.monotonic_ns() - self.started
+        for line in err.splitlines():
+            fields = line.split(",")
+            if len(fields) > 2 and fields[2] == "task-clock" and fields[1] == "msec":
+                # No thread of the process ran while perf was attached.
+                if fields[0] == "<not counted>":
+                    return 0.0, elapsed
+                return float(fields[0]) * 1e6, elapsed
+        return None, elapsed
 
 
 def churn(programs, seconds, period):
@@ -377,22 +434,117 @@ def trace_programs(programs, seconds, action):
     return results
 
 
-def time_start(program, first_frame):
+def time_start(program, first_frame, stages=False):
+    """Times from the start of the process to the mapping of its window and to its first
+    frame; with `stages`, also what kz_start_stages printed at each stage of its start."""
     watch = subprocess.Popen([first_frame], env=program.display.env, stdout=subprocess.PIPE,
                              text=True)
     if watch.stdout.readline().strip() != "ready":
         raise RuntimeError("kz_first_frame did not start")
     started = time.monotonic_ns()
-    program.start()
+    program.start(stdout=subprocess.PIPE if stages else subprocess.DEVNULL)
     times = {}
     for line in watch.stdout:
         what, at = line.split()
         times[what] = int(at) - started
     watch.wait()
+    process = program.process
     program.stop()
+    if stages:
+        times["stages"] = {}
+        for line in process.stdout:
+            name, at, cpu, threads, pooled = line.split()
+            times["stages"][name] = {"at": int(at) - started, "cpu": int(cpu),
+                                     "threads": int(threads), "pooled": int(pooled)}
+        process.stdout.close()
     if "drawn" not in times:
         raise RuntimeError("%s drew no frame" % program.label)
     return times
+
+
+# Where the CPU time of a start-up goes, by the library a sample fell in, and in the kernel by
+# what it was doing there.
+LIBRARY_GROUPS = (
+    ("ld-linux", "dynamic loader (loading and linking the libraries)"),
+    ("libfontconfig", "fontconfig, expat (finding fonts, reading fontconfig's configuration)"),
+    ("libexpat", "fontconfig, expat (finding fonts, reading fontconfig's configuration)"),
+    ("libfreetype", "FreeType, HarfBuzz (loading fonts, shaping and drawing glyphs)"),
+    ("libharfbuzz", "FreeType, HarfBuzz (loading fonts, shaping and drawing glyphs)"),
+    ("libQt6Gui", "Qt Gui (painting, text layout)"),
+    ("libQt6Widgets", "Qt Widgets"),
+    ("libQt6Core", "Qt Core"),
+    ("libQt6XcbQpa", "X: Qt's xcb plugin, xcb, Xlib, xkbcommon"),
+    ("libxcb", "X: Qt's xcb plugin, xcb, Xlib, xkbcommon"),
+    ("libX11", "X: Qt's xcb plugin, xcb, Xlib, xkbcommon"),
+    ("libxkbcommon", "X: Qt's xcb plugin, xcb, Xlib, xkbcommon"),
+    ("libc.so", "libc, the C++ library"),
+    ("libstdc++", "libc, the C++ library"),
+    ("libm.so", "libc, the C++ library"),
+    ("libgcc_s", "libc, the C++ library"),
+)
+KERNEL_FAULTS = "kernel: page faults (memory touched the first time)"
+KERNEL_THREADS = "kernel: starting threads and waking them (clone, futex)"
+KERNEL_MAPPING = "kernel: mapping files and memory (mmap, mprotect, brk)"
+KERNEL_CALLS = "kernel: other system calls"
+KERNEL_OTHER = "kernel: other (interrupts, scheduling, exec)"
+PROFILE_GROUPS = [KERNEL_FAULTS, KERNEL_THREADS, KERNEL_MAPPING, KERNEL_CALLS, KERNEL_OTHER]
+for _, group in LIBRARY_GROUPS:
+    if group not in PROFILE_GROUPS:
+        PROFILE_GROUPS.append(group)
+PROFILE_GROUPS.append("other")
+
+
+def sample_group(frames):
+    """The group of one sample of `perf script`, its call chain given leaf first as
+    (symbol, library) pairs."""
+    symbol, library = frames[0]
+    if "kernel" not in library:
+        name = os.path.basename(library)
+        for prefix, group in LIBRARY_GROUPS:
+            if name.startswith(prefix):
+                return group
+        return "other"
+    symbols = [frame[0] for frame in frames if "kernel" in frame[1]]
+    if any(s in ("asm_exc_page_fault", "exc_page_fault") for s in symbols):
+        return KERNEL_FAULTS
+    if "do_syscall_64" in symbols:
+        at = symbols.index("do_syscall_64")
+        handler = symbols[at - 1] if at > 0 else ""
+        if "futex" in handler or "clone" in handler:
+            return KERNEL_THREADS
+        if any(word in handler for word in ("mmap", "mprotect", "brk")):
+            return KERNEL_MAPPING
+        if "execve" not in handler:
+            return KERNEL_CALLS
+    return KERNEL_OTHER
+
+
+def profile_start(program, frequency):
+    """CPU time of one start-up of kz_start_stages up to its first paint, in nanoseconds by
+    group, from perf record's samples (every thread)."""
+    with tempfile.NamedTemporaryFile(suffix=".perf") as data:
+        program.start(wrapper=["perf", "record", "-q", "-g", "-F", str(frequency), "-o",
+                               data.name, "--"], stdout=subprocess.PIPE)
+        for line in program.process.stdout:
+            if line.startswith("painted"):
+                break
+        program.process.send_signal(signal.SIGINT)
+        program.process.communicate(timeout=30)
+        program.process = None
+        script = subprocess.run(["perf", "script", "-i", data.name, "-F", "ip,sym,dso"],
+                                capture_output=True, text=True, timeout=120).stdout
+    groups = collections.Counter()
+    for block in script.split("\n\n"):
+        frames = []
+        for line in block.strip().splitlines():
+            fields = line.split(None, 1)
+            if len(fields) < 2:
+                continue
+            symbol, _, library = fields[1].rpartition(" (")
+            frames.append((symbol, library.rstrip(")")))
+        if frames:
+            groups[sample_group(frames)] += 1e9 / frequency
+    return groups
 
 
 def bring_player_to_polling(program):
@@ -431,18 +583,34 @@ def bring_host_to_polling(program):
            "registration file every 500 ms"
 
 
+BARE = "bare window with a label"
+BARE_NO_TEXT = "bare window without text"
+# The windows whose start-up is taken apart by kz_start_stages, by its argument.
+STAGE_MODES = ((BARE_NO_TEXT, "no-text"), (BARE, "label"), ("quizplayer", "player"),
+               ("quizhost", "host"))
+STAGES = ("main", "application", "window", "shown", "exposed", "painted")
+PROFILE_FREQUENCY = 5000  # samples a second
+
+
 def measure_programs(build, idle_seconds, starts):
     first_frame = find_program(build, "kz_first_frame")
-    built = {"bare Qt window": find_program(build, "kz_bare_window"),
-             "quizplayer": find_program(build, "quizplayer"),
-             "quizhost": find_program(build, "quizhost")}
-    if not first_frame or not built["bare Qt window"]:
+    bare = find_program(build, "kz_bare_window")
+    stages = find_program(build, "kz_start_stages")
+    built = [(BARE_NO_TEXT, bare, ["--no-text"]), (BARE, bare, []),
+             ("quizplayer", find_program(build, "quizplayer"), []),
+             ("quizhost", find_program(build, "quizhost"), [])]
+    if not first_frame or not bare:
         return {"missing": "the bare window or the first-frame watch was not built"}
-    missing = [label for label, path in built.items() if not path]
-    built = {label: path for label, path in built.items() if path}
+    missing = [label for label, path, _ in built if not path]
     display = Display()
-    programs = [Program(label, path, display, build) for label, path in built.items()]
-    results = {"missing": missing, "display": display.name, "programs": {}}
+    programs = [Program(label, path, display, build, arguments)
+                for label, path, arguments in built if path]
+    idle = [program for program in programs if program.label != BARE_NO_TEXT]
+    staged = [Program(label, stages, display, build, [mode])
+              for label, mode in STAGE_MODES] if stages else []
+    perf = perf_works()
+    results = {"missing": missing, "display": display.name, "programs": {}, "stages": {},
+               "profile": {}, "perf": perf}
     try:
         log("timing start-ups under Xvfb")
         for program in programs:
@@ -452,10 +620,24 @@ def measure_programs(build, idle_seconds, starts):
                 times = time_start(program, first_frame)
                 for key in ("mapped", "drawn"):
                     results["programs"][program.label][key].append(times[key])
+        if staged:
+            log("timing the stages of the start-ups")
+            for _ in range(starts):
+                for program in staged:
+                    results["stages"].setdefault(program.label, []).append(
+                        time_start(program, first_frame, stages=True))
+        if staged and perf:
+            log("profiling the start-ups with perf record")
+            for program in staged:
+                total = collections.Counter()
+                for _ in range(starts):
+                    total.update(profile_start(program, PROFILE_FREQUENCY))
+                results["profile"][program.label] = {group: ns / starts
+                                                     for group, ns in total.items()}
         log("all programs idle together for %d s" % idle_seconds)
-        for program in programs:
+        for program in idle:
             program.start()
-        for program in programs:
+        for program in idle:
             state = "shown, doing nothing"
             try:
                 if program.label == "quizplayer":
@@ -466,34 +648,37 @@ def measure_programs(build, idle_seconds, starts):
                 state = "could not be brought to polling (%s); idle as started" % fault
             results["programs"][program.label]["state"] = state
         time.sleep(2)
-        before = {p.label: p.cpu_ns() for p in programs}
-        started = time.monotonic_ns()
-        time.sleep(idle_seconds)
-        elapsed = time.monotonic_ns() - started
-        for program in programs:
-            entry = results["programs"][program.label]
-            entry["cpu_ns"] = program.cpu_ns() - before[program.label]
-            entry["elapsed_ns"] = elapsed
-            entry.update(program.memory_kib())
+
+        def count_cpu(key, action, seconds):
+            counts = {p.label: PerfCount(p.process.pid) for p in idle} if perf else {}
+            time.sleep(0.5)  # perf attaches
+            before = {p.label: p.cpu_ns() for p in idle}
+            started = time.monotonic_ns()
+            action(seconds)
+            elapsed = time.monotonic_ns() - started
+            for program in idle:
+                entry = results["programs"][program.label]
+                entry[key + "cpu_ns"] = program.cpu_ns() - before[program.label]
+                entry[key + "elapsed_ns"] = elapsed
+            for label, count in counts.items():
+                entry = results["programs"][label]
+                entry[key + "perf_ns"], entry[key + "perf_elapsed_ns"] = count.stop()
+
+        count_cpu("", time.sleep, idle_seconds)
+        for program in idle:
+            results["programs"][program.label].update(program.memory_kib())
         log("tracing the system calls of the idle programs")
-        for label, trace in trace_programs(programs, TRACE_SECONDS, time.sleep).items():
+        for label, trace in trace_programs(idle, TRACE_SECONDS, time.sleep).items():
             results["programs"][label]["trace"] = trace
         log("the same, while files come and go in the game folders")
-        before = {p.label: p.cpu_ns() for p in programs}
-        started = time.monotonic_ns()
-        churn(programs, CHURN_SECONDS, CHURN_PERIOD)
-        elapsed = time.monotonic_ns() - started
-        for program in programs:
-            entry = results["programs"][program.label]
-            entry["churn_cpu_ns"] = program.cpu_ns() - before[program.label]
-            entry["churn_elapsed_ns"] = elapsed
+        count_cpu("churn_", lambda seconds: churn(idle, seconds, CHURN_PERIOD), CHURN_SECONDS)
         log("tracing them while files come and go")
-        traces = trace_programs(programs, TRACE_SECONDS,
-                                lambda seconds: churn(programs, seconds, CHURN_PERIOD))
+        traces = trace_programs(idle, TRACE_SECONDS,
+                                lambda seconds: churn(idle, seconds, CHURN_PERIOD))
         for label, trace in traces.items():
             results["programs"][label]["churn_trace"] = trace
     finally:
-        for program in programs:
+        for program in programs + staged:
             program.remove()
         display.close()
     return results
@@ -525,7 +710,8 @@ def write_report(path, facts, cases, game, gui, command):
     for key, label in (("date", "taken"), ("cpu", "processor"), ("cores", "cores"),
                        ("memory", "memory"), ("kernel", "kernel"), ("compiler", "compiler"),
                        ("folder", "exchange folder of the benchmarks"),
-                       ("load", "load average at the start")):
+                       ("load", "load average at the start"),
+                       ("load_end", "load average at the end")):
         add("| %s | %s |" % (label, facts[key]))
     add("| command | `%s` |" % command)
     add("")
@@ -588,71 +774,62 @@ def write_report(path, facts, cases, game, gui, command):
                 duration(claims[0]["time"]), duration(claims[0]["floor_time"])))
         add("")
 
-    add("## The whole game: %s player processes and the host logic" % game.get("players", ""))
-    add("")
-    if "error" in game:
-        add("Not measured in this run: %s." % game["error"])
-    else:
-        add("`kz_game_host` runs the host logic with its two timers ticking every 500 ms, and "
-            "starts %d `kz_game_player` processes (a headless player of its own, since the "
-            "headless player in tools/ tells when it sends but not when it shows a "
-            "question): the player logic with its question timer "
-            "(500 ms) and change timer (1000 ms) started at registration, each at a moment of "
-            "its own, and a player who sends the moment sending is offered. Times come from "
-            "the steady clock that all processes share. A question counts as published at "
-            "the host's last step before the question file replaces the previous one (it "
-            "shows the fourth answer); its next step comes at most %.2f ms later, so the "
-            "publication lies within that span. %d questions were asked, %d of them "
-            "with every player's time complete; %d I/O errors were shown by players (a read "
-            "that met the host's writing, retried at the next tick)." % (
-                game["players"], max(game["publication_spans"] or [0]) / 1e6,
-                game["questions"], game["complete"], game["errors"]))
-        add("")
-        add("| interval | min / median / p90 / max (ms) | bound |")
-        add("|---|---:|---|")
-        add("| publication → the last player shows the question (per question) | %s | one "
-            "question tick: %d ms plus file time |" % (spread_text(game["to_last_shown"]),
-                                                       TICK_MS))
-        add("| publication → a player shows it (every player, every question) | %s | the "
-            "same |" % spread_text(game["to_each_shown"]))
-        add("| the last answer file published → question closed | %s | one answer tick: "
-            "%d ms plus file time |" % (spread_text(game["to_close"]), TICK_MS))
-        add("| publication → question closed | %s | a question tick, a change tick (1000 ms) "
-            "and an answer tick |" % spread_text(game["publish_to_close"]))
-        add("| CPU time of one host answer tick (every tick), in µs | %s | |" %
-            spread_text(game["tick_cpu"], 1e3))
-        over_show = [v for v in game["to_last_shown"] if v > TICK_MS * 1e6 * 1.1]
-        over_close = [v for v in game["to_close"] if v > TICK_MS * 1e6 * 1.1]
-        add("")
-        add("Questions whose last player needed more than one tick plus 10 %%: %d; closings "
-            "that needed more than one tick plus 10 %%: %d." % (len(over_show), len(over_close)))
-    add("")
+    write_game(add, game)
 
+    write_programs(add, gui)
+
+    add("## Reading the figures")
+    add("")
+    for remark in notes(by_name, game) + program_notes(gui):
+        add(remark)
+    add("")
+    with open(path, "w") as out:
+        out.write("\n".join(lines).rstrip() + "\n")
+
+
+def cpu_cell(cpu_ns, elapsed_ns):
+    share = 100.0 * cpu_ns / elapsed_ns
+    return "%.1f ms | %.3f %%%s" % (cpu_ns / 1e6, share, " ⚠" if share > CPU_TARGET_PERCENT else "")
+
+
+def perf_cell(entry, key):
+    counted = entry.get(key + "perf_ns")
+    if counted is None:
+        return "—"
+    return "%.1f ms (%.3f %%)" % (counted / 1e6, 100.0 * counted / entry[key + "perf_elapsed_ns"])
+
+
+def write_programs(add, gui):
     add("## The programs under Xvfb")
     add("")
     if "programs" not in gui:
         add("Not measured in this run: %s." % gui.get("missing", "no display"))
-    else:
-        bare = gui["programs"]["bare Qt window"]
-        add("Each program is copied into a game folder of its own (in the build folder, away "
-            "from /tmp, where other programs come and go) and started on one Xvfb "
-            "display (1280×1024, no window manager), beside `kz_bare_window`: a Qt window that "
-            "does nothing, started the way both programs start. CPU time is the scheduler's "
-            "count for every thread of the process (`/proc/PID/task/*/schedstat`); memory is "
-            "`VmRSS` at the end of the idle time.")
         add("")
+        return
+    programs = gui["programs"]
+    bare = programs[BARE]
+    idle = [(label, entry) for label, entry in programs.items() if "cpu_ns" in entry]
+    add("Each program is copied into a game folder of its own (in the build folder, away from "
+        "/tmp, where other programs come and go) and started on one Xvfb display (1280×1024, "
+        "no window manager), beside `kz_bare_window`: a Qt window that shows one label and "
+        "does nothing else, started the way both programs start. It has a label because the "
+        "first text a Qt program draws sets up its fonts, which every window with text pays "
+        "for. CPU time is the kernel's count for the whole process, every thread it had in "
+        "the time measured included, also those that ended within it: the process's CPU clock "
+        "(`clock_getcpuclockid`, in nanoseconds; `/proc/PID/stat` gives the same count in "
+        "clock ticks). The perf column is `perf stat -e task-clock -p PID` over the same time "
+        "(attached half a second before it and stopped just after), a check by other means. "
+        "Memory is `VmRSS` at the end of the idle time.")
+    add("")
+    if idle:
         add("### Idle for %.0f s, all programs at the same time" % (bare["elapsed_ns"] / 1e9))
         add("")
-        add("| program | state | CPU time | of one core | × bare | RSS | × bare |")
-        add("|---|---|---:|---:|---:|---:|---:|")
-        for label, entry in gui["programs"].items():
-            if "cpu_ns" not in entry:
-                continue
-            share = 100.0 * entry["cpu_ns"] / entry["elapsed_ns"]
-            flag = " ⚠" if share > CPU_TARGET_PERCENT else ""
-            cpu_ratio = "%.2f" % ratio(entry["cpu_ns"], bare["cpu_ns"]) if bare["cpu_ns"] else "—"
-            add("| %s | %s | %.1f ms | %.3f %%%s | %s | %.1f MiB | %.2f |" % (
-                label, entry.get("state", ""), entry["cpu_ns"] / 1e6, share, flag, cpu_ratio,
+        add("| program | state | CPU time | of one core | perf stat | × bare | RSS | × bare |")
+        add("|---|---|---:|---:|---:|---:|---:|---:|")
+        for label, entry in idle:
+            add("| %s | %s | %s | %s | %s | %.1f MiB | %.2f |" % (
+                label, entry.get("state", ""), cpu_cell(entry["cpu_ns"], entry["elapsed_ns"]),
+                perf_cell(entry, ""), times_text(entry["cpu_ns"], bare["cpu_ns"]),
                 entry["VmRSS"] / 1024, ratio(entry["VmRSS"], bare["VmRSS"])))
         add("")
         add("Target: under %.1f %% of one core; ⚠ marks a program above it." %
@@ -664,17 +841,13 @@ def write_report(path, facts, cases, game, gui, command):
             "answer files of a class come and go; no program reads it." % (
                 CHURN_SECONDS, CHURN_PERIOD * 1000))
         add("")
-        add("| program | CPU time | of one core | × bare |")
-        add("|---|---:|---:|---:|")
-        for label, entry in gui["programs"].items():
-            if "churn_cpu_ns" not in entry:
-                continue
-            share = 100.0 * entry["churn_cpu_ns"] / entry["churn_elapsed_ns"]
-            flag = " ⚠" if share > CPU_TARGET_PERCENT else ""
-            cpu_ratio = ("%.2f" % ratio(entry["churn_cpu_ns"], bare["churn_cpu_ns"])
-                         if bare["churn_cpu_ns"] else "—")
-            add("| %s | %.1f ms | %.3f %%%s | %s |" % (label, entry["churn_cpu_ns"] / 1e6, share,
-                                                     flag, cpu_ratio))
+        add("| program | CPU time | of one core | perf stat | × bare |")
+        add("|---|---:|---:|---:|---:|")
+        for label, entry in idle:
+            add("| %s | %s | %s | %s |" % (
+                label, cpu_cell(entry["churn_cpu_ns"], entry["churn_elapsed_ns"]),
+                perf_cell(entry, "churn_"), times_text(entry["churn_cpu_ns"],
+                                                       bare["churn_cpu_ns"])))
         add("")
         add("### System calls of the idle programs")
         add("")
@@ -685,7 +858,7 @@ def write_report(path, facts, cases, game, gui, command):
         add("| program | folder | calls per second | by name | message files, per second |")
         add("|---|---|---:|---|---|")
         for key, folder in (("trace", "quiet"), ("churn_trace", "changing")):
-            for label, entry in gui["programs"].items():
+            for label, entry in idle:
                 if key not in entry:
                     continue
                 per_second = entry[key]["per_second"]
@@ -696,38 +869,299 @@ def write_report(path, facts, cases, game, gui, command):
                               sorted(per_second.items(), key=lambda i: -i[1])) or "none",
                     ", ".join("%s %.1f" % item for item in sorted(files.items())) or "none"))
         add("")
-        add("### Start-up to the first frame")
+    add("### Start-up to the first frame")
+    add("")
+    add("From the start of the process to the mapping of its window and to the first drawing "
+        "into it (the X DAMAGE extension, watched by `kz_first_frame`); the median of %d "
+        "starts, taken in turn. × bare is against the bare window with its label." %
+        len(bare["drawn"]))
+    add("")
+    add("| program | window mapped | first frame | × bare |")
+    add("|---|---:|---:|---:|")
+    bare_drawn = statistics.median(bare["drawn"])
+    for label, entry in programs.items():
+        drawn = statistics.median(entry["drawn"])
+        add("| %s | %.1f ms | %.1f ms | %.2f |" % (label, statistics.median(entry["mapped"]) / 1e6,
+                                                drawn / 1e6, ratio(drawn, bare_drawn)))
+    add("")
+    for label in gui.get("missing", []):
+        add("Not measured: %s, which this build does not have yet." % label)
         add("")
-        add("From the start of the process to the mapping of its window and to the first "
-            "drawing into it (the X DAMAGE extension, watched by `kz_first_frame`); the median "
-            "of %d starts, taken in turn with the bare window." % len(bare["drawn"]))
+    write_stages(add, gui)
+
+
+STAGE_ROWS = (
+    ("main", "start → `main()`: the program and its libraries loaded"),
+    ("application", "the QApplication made: the display connected, the xcb plugin loaded"),
+    ("window", "the window built, with its controls"),
+    ("shown", "`showMaximized`: the native window made, the controls laid out"),
+    ("exposed", "waiting for the display's first Expose event"),
+    ("painted", "handling it: the first paint, handed to the display"),
+    ("drawn", "until the display has the frame (DAMAGE)"),
+)
+
+
+STAGE_GROUPS = {"start": ("main", "application"), "built_shown": ("window", "shown"),
+                "display": ("exposed", "drawn")}
+
+
+def stage_steps(run):
+    """Wall and CPU time of every stage of one start, each from the end of the one before."""
+    steps = {}
+    at, cpu = 0, 0
+    for name in STAGES:
+        stage = run["stages"][name]
+        steps[name] = (stage["at"] - at, stage["cpu"] - cpu)
+        at, cpu = stage["at"], stage["cpu"]
+    steps["drawn"] = (run["drawn"] - at, None)
+    steps["total"] = (run["drawn"], None)
+    steps["cpu_total"] = (cpu, cpu)  # all the CPU time up to the end of the first paint
+    # The stages taken together as the notes compare them.
+    for name, parts in STAGE_GROUPS.items():
+        cpus = [steps[part][1] for part in parts]
+        steps[name] = (sum(steps[part][0] for part in parts),
+                       None if None in cpus else sum(cpus))
+    return steps
+
+
+def stage_medians(runs):
+    steps = [stage_steps(run) for run in runs]
+    out = {}
+    for name in steps[0]:
+        walls = [s[name][0] for s in steps]
+        cpus = [s[name][1] for s in steps if s[name][1] is not None]
+        out[name] = (statistics.median(walls), statistics.median(cpus) if cpus else None)
+    out["pooled_before_paint"] = statistics.median(r["stages"]["exposed"]["pooled"]
+                                                   for r in runs)
+    out["pooled"] = statistics.median(r["stages"]["painted"]["pooled"] for r in runs)
+    out["threads"] = statistics.median(r["stages"]["painted"]["threads"] for r in runs)
+    return out
+
+
+def write_stages(add, gui):
+    if not gui.get("stages"):
+        add("Where the start-up goes was not measured: kz_start_stages was not built.")
         add("")
-        add("| program | window mapped | first frame | × bare |")
-        add("|---|---:|---:|---:|")
-        bare_drawn = statistics.median(bare["drawn"])
-        for label, entry in gui["programs"].items():
-            drawn = statistics.median(entry["drawn"])
-            add("| %s | %.1f ms | %.1f ms | %.2f |" % (label,
-                                                    statistics.median(entry["mapped"]) / 1e6,
-                                                    drawn / 1e6, ratio(drawn, bare_drawn)))
+        return
+    medians = {label: stage_medians(runs) for label, runs in gui["stages"].items()}
+    labels = list(medians)
+    add("### Where the start-up goes")
+    add("")
+    add("`kz_start_stages` starts each window as the programs start (the same QApplication, "
+        "the same window class, `showMaximized`, the event loop) and notes the steady clock "
+        "and the process's CPU time at every stage; the first frame is watched as above. "
+        "Each cell is the median of %d starts of the time the stage took, in ms, with its "
+        "CPU time in brackets (the medians need not add up to the total)." %
+        len(gui["stages"][labels[0]]))
+    add("")
+    add("| stage | " + " | ".join(labels) + " |")
+    add("|---|" + "---:|" * len(labels))
+    for name, text in STAGE_ROWS + (("total", "**start → first frame**"),):
+        cells = []
+        for label in labels:
+            wall, cpu = medians[label][name]
+            cells.append("%.1f" % (wall / 1e6) + (" (%.1f)" % (cpu / 1e6) if cpu is not None
+                                                  else ""))
+        add("| %s | %s |" % (text, " | ".join(cells)))
+    add("| threads at the first frame (of them Qt's thread pool) | %s |" % " | ".join(
+        "%d (%d)" % (medians[label]["threads"], medians[label]["pooled"]) for label in labels))
+    add("")
+    profile = gui.get("profile", {})
+    if profile:
+        add("### The CPU time of a start-up, by where it is spent")
         add("")
-        slow = [label for label, entry in gui["programs"].items()
-                if statistics.median(entry["drawn"]) > 1.5 * bare_drawn]
-        if slow:
-            add("Where the start-up time of %s beyond the bare window's goes has not been "
-                "measured here." % " and ".join(slow))
-            add("")
-        for label in gui.get("missing", []):
-            add("Not measured: %s, which this build does not have yet." % label)
+        add("`perf record -g -F %d` over %d starts of each of the same windows up to the end of "
+            "the first paint, every thread; samples per start as ms of CPU time. perf slows the "
+            "start it watches, so these add up to more than the CPU times above." % (
+                PROFILE_FREQUENCY, len(gui["stages"][labels[0]])))
+        add("")
+        shown = [label for label in labels if label in profile]
+        add("| where | " + " | ".join(shown) + " |")
+        add("|---|" + "---:|" * len(shown))
+        for group in PROFILE_GROUPS:
+            if all(profile[label].get(group, 0) < 0.05e6 for label in shown):
+                continue
+            add("| %s | %s |" % (group, " | ".join("%.1f" % (profile[label].get(group, 0) / 1e6)
+                                                  for label in shown)))
+        add("| **total** | %s |" % " | ".join("%.1f" % (sum(profile[label].values()) / 1e6)
+                                             for label in shown))
+        add("")
+    elif not gui.get("perf"):
+        add("The CPU time of the start-ups by library was not measured: `perf stat -e "
+            "task-clock true` fails on this machine.")
+        add("")
+    for remark in start_notes(medians, profile):
+        add(remark)
+    if medians:
         add("")
 
-    add("## Reading the figures")
+
+BEYOND_ROWS = (
+    ("total", "**start → first frame**"),
+    ("window", "building the window"),
+    ("shown", "showing it"),
+    ("built_shown", "building and showing together (the fonts are set up in whichever of the "
+                    "two first needs them: the bare window's label when it is shown, the "
+                    "programs' controls when they are built)"),
+    ("painted", "the first paint"),
+    ("display", "waiting for the display (the Expose event, the frame)"),
+    ("start", "loading, and making the QApplication (the same work for every window: this "
+              "row shows how far the medians of equal work lie apart)"),
+    ("cpu_total", "CPU time from the start to the end of the first paint"),
+)
+
+
+def start_notes(medians, profile):
+    """Where each program's start-up goes beyond the bare window's, from this run's figures."""
+    out = []
+    if BARE not in medians:
+        return out
+    bare = medians[BARE]
+    if BARE_NO_TEXT in medians:
+        plain = medians[BARE_NO_TEXT]
+        text = ("- The label costs the bare window %.1f ms of CPU time up to its first paint "
+                "and %.1f ms of wall time to its first frame: showing a window with text makes "
+                "Qt set up its fonts (building and showing the window take %.1f ms of CPU time "
+                "against %.1f ms without text)" % (
+                    (bare["cpu_total"][1] - plain["cpu_total"][1]) / 1e6,
+                    (bare["total"][0] - plain["total"][0]) / 1e6, bare["built_shown"][1] / 1e6,
+                    plain["built_shown"][1] / 1e6))
+        if profile.get(BARE) and profile.get(BARE_NO_TEXT):
+            fonts = [group for group in PROFILE_GROUPS if group.startswith(("fontconfig",
+                                                                            "FreeType"))]
+            text += ("; in the profile, fontconfig and FreeType take %.1f ms against %.1f ms" % (
+                sum(profile[BARE].get(g, 0) for g in fonts) / 1e6,
+                sum(profile[BARE_NO_TEXT].get(g, 0) for g in fonts) / 1e6))
+        out.append(text + ".")
+    programs = [label for label in ("quizplayer", "quizhost") if label in medians]
+    if programs:
+        out.append("")
+        out.append("Beyond the bare window with a label, in ms of wall time with the CPU time in "
+                   "brackets, from the medians above:")
+        out.append("")
+        out.append("| | " + " | ".join(programs) + " |")
+        out.append("|---|" + "---:|" * len(programs))
+        for name, text in BEYOND_ROWS:
+            cells = []
+            for label in programs:
+                own = medians[label]
+                if name == "cpu_total":
+                    cells.append("(%+.1f)" % ((own[name][1] - bare[name][1]) / 1e6))
+                    continue
+                cell = "%+.1f" % ((own[name][0] - bare[name][0]) / 1e6)
+                if own[name][1] is not None and bare[name][1] is not None:
+                    cell += " (%+.1f)" % ((own[name][1] - bare[name][1]) / 1e6)
+                cells.append(cell)
+            out.append("| %s | %s |" % (text, " | ".join(cells)))
+        out.append("")
+    for label in programs:
+        own = medians[label]
+        parts = []
+        if profile.get(label) and profile.get(BARE):
+            more = sorted(((profile[label].get(g, 0) - profile[BARE].get(g, 0)) / 1e6, g)
+                          for g in PROFILE_GROUPS)
+            more = [(d, g) for d, g in reversed(more) if d >= 1.0]
+            if more:
+                parts.append("By the profile, its CPU time beyond the bare window's goes to " +
+                             "; ".join("%s %+.1f ms" % (g, d) for d, g in more) + ".")
+        if own["pooled"] > 0 and own["pooled_before_paint"] == 0 and bare["pooled"] == 0:
+            parts.append("Its first paint starts %d threads of Qt's thread pool, which the "
+                         "bare window never starts: Qt's raster painter spreads the filling of "
+                         "a large shape over the pool's threads (a breakpoint on "
+                         "`QThreadPool::start` finds it drawing the Fusion style's scroll "
+                         "bars), and the pool keeps them for 30 s after their last use; "
+                         "starting them and waking them for every shape is the profile's line "
+                         "of threads in the kernel." % own["pooled"])
+        if parts:
+            out.append("- %s: %s" % (label, " ".join(parts)))
+    return out
+
+
+def times_text(value, bare):
+    return "%.2f" % ratio(value, bare) if bare else "—"
+
+
+def write_game(add, classes):
+    """The whole-game section: one game per class size."""
+    add("## The whole game: the host logic and a class of player processes")
     add("")
-    for remark in notes(by_name, game) + program_notes(gui):
-        add(remark)
+    played = [game for game in classes if "error" not in game]
+    for game in classes:
+        if "error" in game:
+            add("Not measured in this run with %d players: %s." % (game["players"],
+                                                                 game["error"]))
+            add("")
+    if not played:
+        return
+    add("`kz_game_host` runs the host logic with its two timers ticking every %d ms, and starts "
+        "the class as `kz_game_player` processes (a headless player of its own, since the "
+        "headless player in tools/ tells when it sends but not when it shows a question): the "
+        "player logic with its question timer (500 ms) and change timer (1000 ms) started at "
+        "registration, which each player reaches at a moment of its own (up to a second after "
+        "its start), so that the phases of the timers lie at random against each other and "
+        "against the host's; and a pupil who, once sending is offered, thinks for a time drawn "
+        "at random and sends at that moment, not at a tick, as a click comes. The thinking "
+        "times are exponentially distributed with a mean of %d ms (most pupils answer soon, a "
+        "few take long; cut off at 8 times the mean), so that the last answer of a large class, "
+        "too, comes at a moment that no tick foretells. Times come from the steady clock that "
+        "all processes share. A question counts as published at the host's last step before "
+        "the question file replaces the previous "
+        "one (it shows the fourth answer); its next step comes at most %.2f ms later, so the "
+        "publication lies within that span." % (
+            TICK_MS, THINK_MS,
+            max(max(game["publication_spans"] or [0]) for game in played) / 1e6))
     add("")
-    with open(path, "w") as out:
-        out.write("\n".join(lines).rstrip() + "\n")
+    add("| class | questions asked | with every player's time complete | I/O errors shown by "
+        "players |")
+    add("|---|---:|---:|---:|")
+    for game in played:
+        add("| %s | %d | %d | %d |" % (class_text(game["players"]), game["questions"],
+                                       game["complete"], game["errors"]))
+    add("")
+    add("An I/O error shown by a player is a read that met the host's writing, retried at the "
+        "next tick.")
+    add("")
+    add("| interval | class | min / median / p90 / max (ms) | bound |")
+    add("|---|---|---:|---|")
+    rows = (
+        ("the last answer file published → question closed", "to_close",
+         "one answer tick: %d ms plus file time" % TICK_MS, 1e6),
+        ("publication → the last player shows the question (per question)", "to_last_shown",
+         "one question tick: %d ms plus file time" % TICK_MS, 1e6),
+        ("publication → a player shows it (every player, every question)", "to_each_shown",
+         "the same", 1e6),
+        ("publication → question closed", "publish_to_close",
+         "a question tick, a change tick (1000 ms), the slowest pupil's thinking and an answer "
+         "tick", 1e6),
+        ("CPU time of one host answer tick (every tick), in µs", "tick_cpu", "", 1e3),
+    )
+    for label, key, bound, unit in rows:
+        for game in played:
+            add("| %s | %s | %s | %s |" % (label, class_text(game["players"]),
+                                           spread_text(game[key], unit), bound))
+    add("")
+    for game in played:
+        over_show = [v for v in game["to_last_shown"] if v > TICK_MS * 1e6 * 1.1]
+        over_close = [v for v in game["to_close"] if v > TICK_MS * 1e6 * 1.1]
+        add("%s: questions whose last player needed more than one tick plus 10 %%: %d; "
+            "closings that needed more than one tick plus 10 %%: %d." % (
+                class_text(game["players"]).capitalize(), len(over_show), len(over_close)))
+        add("")
+    closings = [(game["players"], sorted(game["to_close"])) for game in played
+                if game["to_close"]]
+    if closings:
+        add("From the last answer to the closing: " + "; ".join(
+                "with %s a median of %.0f ms and a maximum of %.0f ms" % (
+                    class_text(players), statistics.median(values) / 1e6, values[-1] / 1e6)
+                for players, values in closings) +
+            ". The host reads answers once an answer tick (%d ms), so a wait spread evenly "
+            "over the tick would have a median of %d ms and a maximum of %d ms." % (
+                TICK_MS, TICK_MS // 2, TICK_MS))
+        add("")
+
+
+def class_text(players):
+    return "1 pupil" if players == 1 else "%d pupils" % players
 
 
 def notes(by_name, game):
@@ -792,10 +1226,22 @@ def notes(by_name, game):
                      "changes while the program runs.")
         out.append(text)
     publish = calls("question_publish")
-    if publish.get("write", 0) > 2:
-        out.append("- Publishing a question hands the file over in %s `write` calls: the "
-                   "output buffer holds 128 bytes and is handed over whenever it is full." %
-                   number(publish["write"] - 2))
+    if publish:
+        case = by_name["question_publish"]
+        text = "- Publishing a question makes %s calls, the floor %s" % (
+            total(publish), total(floor_calls("question_publish")))
+        extra = publish.get("write", 0) - floor_calls("question_publish").get("write", 0)
+        if extra > 0:
+            text += (": the file goes in %s `write` calls where the floor writes it in one" %
+                     number(publish["write"]))
+        text += "."
+        r = ratio(case["time"], case["floor_time"])
+        if r < 1:
+            text += (" It stands at %.2f × its floor, within the spread of the repetitions "
+                     "(their standard deviation is %.0f %% of the mean for the publication, "
+                     "%.0f %% for the floor): both make the same calls but a `write`." % (
+                         r, 100 * case["cv"], 100 * case["floor_cv"]))
+        out.append(text)
     ask = calls("host_ask_question")
     if ask.get("newfstatat", 0) > 100:
         out.append("- Asking a question makes %s calls, %s of them `lstat`: before publishing, "
@@ -853,13 +1299,14 @@ def main():
     facts = machine()
     facts["repetitions"] = 3 if args.quick else 7
     cases = measure_operations(args.build, args.quick)
-    game = measure_game(args.build, 10 if args.quick else GAME_PLAYERS,
-                        3 if args.quick else GAME_QUESTIONS)
+    game = [measure_game(args.build, players, questions)
+            for players, questions in (QUICK_GAME_CLASSES if args.quick else GAME_CLASSES)]
     try:
         gui = measure_programs(args.build, 5 if args.quick else IDLE_SECONDS,
                                2 if args.quick else STARTS)
     except (OSError, RuntimeError) as fault:
         gui = {"missing": str(fault)}
+    facts["load_end"] = " ".join(open("/proc/loadavg").read().split()[:3])
     write_report(args.out, facts, cases, game, gui, "./bench --quick" if args.quick else "./bench")
     log("wrote " + args.out)
 

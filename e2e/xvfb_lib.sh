@@ -57,6 +57,15 @@ begin_work() {
 # passes waits no longer than the game takes.
 patience=${KZ_PATIENCE:-180}
 
+# What the screen's programs said so far, for a wait that failed.
+explain_wait() {
+    local log
+    for log in "$work"/xvfb.log "$work"/openbox.log; do
+        [[ -s $log ]] && printf '\n%s:\n%s' "$(basename "$log")" "$(tail -n 20 "$log")"
+    done
+    return 0
+}
+
 # wait_until DESCRIPTION COMMAND...: runs the command until it succeeds; fails, saying what
 # it waited for, once the patience is spent.
 wait_until() {
@@ -64,7 +73,7 @@ wait_until() {
     shift
     local deadline=$((SECONDS + patience))
     until "$@"; do
-        ((SECONDS < deadline)) || fail "waited $patience s in vain for $what"
+        ((SECONDS < deadline)) || fail "waited $patience s in vain for $what$(explain_wait)"
         sleep 0.1
     done
 }
@@ -96,8 +105,15 @@ wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'windo
 # start_window_manager: maximized windows, activation and Alt+F4 need one.
 start_window_manager() {
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
-    started+=("$!")
-    wait_until "the window manager" wm_running
+    local manager=$!
+    started+=("$manager")
+    # A manager that ended says why at once, rather than after the whole patience.
+    wm_up() {
+        wm_running && return 0
+        running "$1" || fail "the window manager ended with status $(wait "$1"; echo $?): $(cat "$work/openbox.log")"
+        return 1
+    }
+    wait_until "the window manager" wm_up "$manager"
 }
 
 # A Russian keyboard group beside the English one, so that Cyrillic names can be typed.
@@ -168,8 +184,9 @@ register_player() {
     keys Return
 }
 
-# close_with_yes PID WINDOW NAME: Alt+F4, then Alt+Y in the confirmation; the program ends
-# cleanly.
+# close_with_yes PID WINDOW NAME: Alt+F4, then Shift+Tab from "&Нет" to "&Да" and Enter in the
+# confirmation; the program ends cleanly. (The underlined letter of "&Да" is a Cyrillic one, which
+# the keyboard types only in its Russian group.)
 close_with_yes() {
     local pid=$1 window=$2 name=$3
     activate "$window"
@@ -177,7 +194,7 @@ close_with_yes() {
     local confirmation
     confirmation=$(dialog_of "$pid" "$window")
     activate "$confirmation"
-    keys alt+y
+    keys shift+Tab Return
     end_of "$pid" "$name"
 }
 

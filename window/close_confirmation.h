@@ -5,6 +5,8 @@
 
 class QWidget;
 
-// Title "Confirm", question icon, buttons "&Yes" and "&No" left to right; No is the default
-// and has the focus, and Esc or the dialog's own close button answer No. True only for Yes.
+// Title "Confirm", question icon, the message "Вы уверны, что хотите покинуть игру?", and Qt's
+// own Yes and No buttons left to right: "&Yes" and "&No", or "&Да" and "&Нет" under Qt's Russian
+// translation (qt_translation.h). No is the default and has the focus, and Esc or the dialog's
+// own close button answer No. True only for Yes.
 bool confirm_close(QWidget* parent);

@@ -1,7 +1,11 @@
 #include "program_start.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QTimer>
 #include <QWidget>
+
+#include "qt_translation.h"
 
 QString application_title() {
     return QStringLiteral("Кругозорка");
@@ -14,8 +18,13 @@ int run_program(int argc, char** argv,
     // every window caption ("Кругозорка Иванов — Кругозорка").
     QApplication::setApplicationName(application_title());
     QApplication::setQuitOnLastWindowClosed(true);
+    const QtTranslation russian;
 
     std::unique_ptr<QWidget> window = create_window();
     window->showMaximized();
+    // The game's icon is drawn by Qt's SVG plugin, which takes a while to load: it is set once
+    // the event loop runs, so that it does not hold back the window's first frame.
+    QTimer::singleShot(
+        0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/krugozorka.svg"))); });
     return application.exec();
 }

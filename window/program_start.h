@@ -1,7 +1,8 @@
 #pragma once
 
-// The start-up both programs share: the application under the title "Кругозорка", one main
-// window shown maximized, and the event loop until that window closes.
+// The start-up both programs share: the application under the title "Кругозорка" with the game's
+// icon, Qt's own words in Russian, one main window shown maximized, and the event loop until
+// that window closes.
 
 #include <QString>
 #include <functional>

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "bank_file_dialog.h"
 #include "bitmap_button.h"
 #include "close_confirmation.h"
 #include "code_page.h"
@@ -415,22 +415,10 @@ void HostWindow::set_answer_timer(bool on) {
 }
 
 std::optional<std::string> HostWindow::ask_bank_file() {
-    // Made afresh for each choice: a file dialog that outlived its use would go on watching the
-    // folders it showed, re-reading them whenever a player's file comes or goes.
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    // Qt's own dialog: a platform dialog would run outside the event loop that keeps the
-    // timers ticking.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // The chosen file need not exist; loading it then reports that it was not found.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    // The dialog opens on the file chosen last.
-    if (!last_bank_path_.isEmpty()) dialog.selectFile(last_bank_path_);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return std::nullopt;
-    last_bank_path_ = chosen.first();
+    const QString game_folder = QFile::decodeName(QByteArray::fromStdString(folder_->folder()));
+    const std::optional<QString> chosen = choose_bank_file(this, game_folder, last_bank_path_);
+    if (!chosen) return std::nullopt;
+    last_bank_path_ = *chosen;
     return QFile::encodeName(last_bank_path_).toStdString();
 }
 

@@ -3,7 +3,7 @@
 # checks that its window appears maximized and that it writes nothing into its folder by itself.
 # Then a question by keyboard alone: F3 and a bank typed into the open-file dialog, a player's
 # registration file, Tab to the finish button and Space, Enter for the question, an answer file;
-# and the close by Alt+F4 and the confirmation, answered first No and then Yes.
+# and the close by Alt+F4 and the confirmation, answered first No (Enter) and then Yes.
 #   quizhost_under_xvfb.sh QUIZHOST [SCREENSHOT]
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -uo pipefail
@@ -91,14 +91,15 @@ if [[ -n $manager ]]; then
     keys Return
     wait_until "the confirmation to close on No" no_confirmation
 
-    # Alt+F4 again: a program that asks again has stayed after No. Alt+Y chooses Yes, and the
-    # program ends.
+    # Alt+F4 again: a program that asks again has stayed after No.
     xdotool windowactivate --sync "$window" key alt+F4
     wait_until "the second Alt+F4 to ask" confirmation_titled
     kill -0 "$host" 2>/dev/null || fail "the program ended on No"
     [[ -e $folder/vopros ]] || fail "No deleted the question file"
+    # "&Да", one Shift+Tab left of the default, with Enter: the program ends. (Its underlined
+    # letter is a Cyrillic one, which this keyboard has no key for.)
     activate "$confirm"
-    keys alt+y
+    keys shift+Tab Return
     wait_until "the program to end on Yes" ended "$host"
     wait "$host"
     status=$?

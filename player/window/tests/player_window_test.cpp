@@ -113,6 +113,10 @@ class BoxWatch : public QObject {
         most_open_ = std::max(most_open_, static_cast<int>(open.size()));
         for (QMessageBox* box : open) {
             if (box->property("seen_by_test").toBool()) continue;
+            // The box on top takes the keyboard focus once it is the active window; looked at
+            // before then, on a busy machine, it would show no focused button.
+            if (box == QApplication::activeModalWidget() && QApplication::activeWindow() != box)
+                return;
             box->setProperty("seen_by_test", true);
             seen_ << look_at(*box);
         }
