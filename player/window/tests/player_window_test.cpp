@@ -794,8 +794,29 @@ void PlayerWindowTest::keyboard_after_registration() {
     QCOMPARE(control<MemoBox>("MemoV")->toPlainText(), QString("Ещё вопрос"));
 }
 
-// How a row of `asks_before_closing` answers the confirmation.
+// How a row of `asks_before_closing` or `rejoins_after_a_restart` answers the question.
 enum class Answer { no, escape, enter, close_the_dialog, yes };
+
+// The answer given to a question box whose buttons are captioned `yes` and `no`.
+void give(Answer answer, QMessageBox& box, const QString& yes, const QString& no) {
+    switch (answer) {
+        case Answer::no:
+            press_button(box, no);
+            break;
+        case Answer::escape:
+            QTest::keyClick(&box, Qt::Key_Escape);
+            break;
+        case Answer::enter:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        case Answer::close_the_dialog:
+            box.close();
+            break;
+        case Answer::yes:
+            press_button(box, yes);
+            break;
+    }
+}
 
 void PlayerWindowTest::asks_before_closing_data() {
     QTest::addColumn<int>("answer");
@@ -820,24 +841,7 @@ void PlayerWindowTest::asks_before_closing() {
     const QStringList files_before = files();
 
     BoxWatch watch([answer](const QList<QMessageBox*>& open) {
-        QMessageBox& box = *open.first();
-        switch (Answer(answer)) {
-            case Answer::no:
-                press_button(box, "&No");
-                break;
-            case Answer::escape:
-                QTest::keyClick(&box, Qt::Key_Escape);
-                break;
-            case Answer::enter:
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                break;
-            case Answer::close_the_dialog:
-                box.close();
-                break;
-            case Answer::yes:
-                press_button(box, "&Yes");
-                break;
-        }
+        give(Answer(answer), *open.first(), "&Yes", "&No");
     });
     window_->close();
 
@@ -861,15 +865,13 @@ void PlayerWindowTest::asks_before_closing() {
     }
 }
 
-// How a row of `rejoins_after_a_restart` answers the offer.
-enum class Offer { yes, no, enter };
-
 void PlayerWindowTest::rejoins_after_a_restart_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("rejoins");
-    QTest::newRow("Да") << int(Offer::yes) << true;
-    QTest::newRow("Нет") << int(Offer::no) << false;
-    QTest::newRow("Enter, for Нет is the default") << int(Offer::enter) << false;
+    QTest::newRow("Да") << int(Answer::yes) << true;
+    QTest::newRow("Нет") << int(Answer::no) << false;
+    QTest::newRow("Enter, for Нет is the default") << int(Answer::enter) << false;
+    QTest::newRow("Esc") << int(Answer::escape) << false;
 }
 
 void PlayerWindowTest::rejoins_after_a_restart() {
@@ -882,18 +884,7 @@ void PlayerWindowTest::rejoins_after_a_restart() {
 
     // The program ends without a word, as when it is killed, and is started again.
     BoxWatch watch([answer](const QList<QMessageBox*>& open) {
-        QMessageBox& box = *open.first();
-        switch (Offer(answer)) {
-            case Offer::yes:
-                press_button(box, "&Да");
-                break;
-            case Offer::no:
-                press_button(box, "&Нет");
-                break;
-            case Offer::enter:
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-                break;
-        }
+        give(Answer(answer), *open.first(), "&Да", "&Нет");
     });
     window_.reset();
     window_ = std::make_unique<PlayerWindow>(path("quizplayer").toStdString(),
