@@ -554,6 +554,8 @@ def bring_player_to_polling(program):
                        "Сатурн\r\nВенера\r\n".encode("cp1251"))
     window = program.window()
     program.xdotool("windowfocus", "--sync", window)
+    # A name into the name field, which has the focus: an empty one registers nobody.
+    program.xdotool("type", "--delay", "10", "Pupil")
     program.xdotool("key", "Return")
     deadline = time.monotonic() + 10
     while not os.path.exists(os.path.join(program.folder, "start1")):

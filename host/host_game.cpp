@@ -352,8 +352,10 @@ void HostGame::clear_class() {
 void HostGame::leave_folder() {
     if (!holds_folder_) return;
     holds_folder_ = false;
-    // Another host took the game over: the files in the folder belong to its game now.
-    if (folder_.read_host_mark() != mark_) return;
+    // Another host took the game over: the files in the folder belong to its game now. A mark
+    // that has gone was nobody else's.
+    const std::optional<HostMark> holder = folder_.read_host_mark();
+    if (holder && *holder != *mark_) return;
     clear_folder();
     folder_.delete_host_mark();
 }

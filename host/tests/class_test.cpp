@@ -2,6 +2,7 @@
 // out by the quiz master, namesakes, the closing by hand, a new game and the end of the host.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -227,6 +228,12 @@ TEST_F(ClassTest, ClosingTheWindowLeavesTheFolderClean) {
     rig.answer(9, 2, 1);
     claim("Опоздавший");
     rig.registration(50, "stray");
+    game.leave_folder();
+    EXPECT_EQ(rig.dir.entries(), std::set<std::string>{"bank.txt"});
+}
+
+TEST_F(ClassTest, AHostWhoseMarkWasDeletedStillCleansUp) {
+    std::filesystem::remove(rig.dir / "vedushchiy");
     game.leave_folder();
     EXPECT_EQ(rig.dir.entries(), std::set<std::string>{"bank.txt"});
 }
