@@ -377,7 +377,7 @@ EntryKind entry_kind(const std::string& path) {
 }
 
 bool file_exists(const std::string& path) {
-    return entry_kind(path) == EntryKind::file;
+    return system_calls().stat(path).kind == Entry::Kind::file;
 }
 
 namespace {

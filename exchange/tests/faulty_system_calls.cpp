@@ -52,25 +52,17 @@ std::string short_name(const std::string& path) {
 
 }  // namespace
 
-FaultySystemCalls::FaultySystemCalls()
-    : before_(use_system_calls(this)), next_(before_ ? *before_ : platform_system_calls()) {}
+FaultySystemCalls::FaultySystemCalls(std::vector<Fault> faults)
+    : before_(use_system_calls(this)),
+      next_(before_ ? *before_ : platform_system_calls()),
+      faults_(std::move(faults)) {}
 
 FaultySystemCalls::~FaultySystemCalls() {
     use_system_calls(before_);
 }
 
-void FaultySystemCalls::fail(Fault fault) {
-    faults_.push_back(std::move(fault));
-}
-
-int FaultySystemCalls::count(Call call) const {
-    auto found = counts_.find(call);
-    return found == counts_.end() ? 0 : found->second;
-}
-
 const FaultySystemCalls::Fault* FaultySystemCalls::stopped(Call call, const std::string& path,
                                                            const std::string& other) {
-    ++counts_[call];
     trace_ += name_of(call);
     if (!path.empty()) trace_ += " " + short_name(path);
     if (!other.empty()) trace_ += " " + short_name(other);

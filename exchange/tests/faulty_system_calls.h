@@ -49,11 +49,6 @@ class FaultySystemCalls final : public SystemCalls {
   public:
     static constexpr int every = -1;
 
-    FaultySystemCalls();
-    ~FaultySystemCalls();
-    FaultySystemCalls(const FaultySystemCalls&) = delete;
-    FaultySystemCalls& operator=(const FaultySystemCalls&) = delete;
-
     struct Fault {
         Call call;
         // Only calls on a path whose last part holds this (a handle's path is the one it was
@@ -66,18 +61,21 @@ class FaultySystemCalls final : public SystemCalls {
         // call then goes on to the system: another program's doing at just that moment.
         std::function<void()> meanwhile = nullptr;
     };
-    // The matching calls end with the fault's failure instead of reaching the system. A failed
-    // stat or fstat tells nothing (Entry::Kind::none); the calls that cannot fail
+
+    // The calls that match a fault end with its failure instead of reaching the system. A
+    // failed stat or fstat tells nothing (Entry::Kind::none); the calls that cannot fail
     // (locked_elsewhere, executable_path, host_name, process_id) are never stopped.
-    void fail(Fault fault);
+    explicit FaultySystemCalls(std::vector<Fault> faults = {});
+    ~FaultySystemCalls();
+    FaultySystemCalls(const FaultySystemCalls&) = delete;
+    FaultySystemCalls& operator=(const FaultySystemCalls&) = delete;
+
     // Each write hands over at most `bytes`, as a slow share may.
     void limit_writes(std::size_t bytes) { write_limit_ = bytes; }
     // The disk takes `bytes` more bytes: a write that reaches the end hands over what still
     // fits, and the next one fails with disk full.
     void fill_disk_after(std::size_t bytes) { room_ = bytes; }
 
-    // How often `call` was made.
-    int count(Call call) const;
     // Files opened through these calls and not closed yet.
     size_t open_files() const { return paths_.size(); }
     // Every call made, a line each, with the names it concerned and how it ended.
@@ -111,7 +109,6 @@ class FaultySystemCalls final : public SystemCalls {
     SystemCalls& next_;
     std::vector<Fault> faults_;
     std::map<FileHandle, std::string> paths_;
-    std::map<Call, int> counts_;
     std::size_t write_limit_ = 0;  // 0: none
     std::size_t room_ = SIZE_MAX;
     std::string trace_;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "case_name.h"
 #include "faulty_system_calls.h"
 #include "temp_folder.h"
 #include "text_line_file.h"
@@ -12,13 +13,6 @@
 namespace {
 
 using Fault = FaultySystemCalls::Fault;
-
-std::string test_name(const char* name) {
-    std::string text = name;
-    for (char& c : text)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return text;
-}
 
 struct ReadCase {
     const char* name;
@@ -46,8 +40,7 @@ TEST_P(ReadFaultsTest, ReadsOrFailsReleasingTheFile) {
     const ReadCase& c = GetParam();
     TempFolder folder;
     folder.write("f", "first\r\nsecond\r\n");
-    FaultySystemCalls faults;
-    for (const Fault& fault : c.faults) faults.fail(fault);
+    FaultySystemCalls faults(c.faults);
     TextLineFile file;
     Text error;
     std::vector<Text> lines;
@@ -69,7 +62,7 @@ TEST_P(ReadFaultsTest, ReadsOrFailsReleasingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadFaultsTest, ::testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return test_name(info.param.name); });
+                         [](const auto& info) { return case_name(info.param.name); });
 
 struct WriteCase {
     const char* name;
@@ -102,8 +95,7 @@ TEST_P(WriteFaultsTest, WritesOrFailsReleasingTheFile) {
     const WriteCase& c = GetParam();
     TempFolder folder;
     folder.write("f", kOld);
-    FaultySystemCalls faults;
-    for (const Fault& fault : c.faults) faults.fail(fault);
+    FaultySystemCalls faults(c.faults);
     faults.limit_writes(c.write_limit);
     TextLineFile file;
     Text error;
@@ -122,7 +114,7 @@ TEST_P(WriteFaultsTest, WritesOrFailsReleasingTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WriteFaultsTest, ::testing::ValuesIn(kWriteCases),
-                         [](const auto& info) { return test_name(info.param.name); });
+                         [](const auto& info) { return case_name(info.param.name); });
 
 struct DeleteCase {
     const char* name;
@@ -156,8 +148,7 @@ TEST_P(DeleteFaultsTest, DeletesWhatItMayAndNeverHeldFiles) {
     folder.write("f", "1\r\n");
     TextLineFile reader;
     if (c.held) reader.open_read(folder / "f");
-    FaultySystemCalls faults;
-    for (const Fault& fault : c.faults) faults.fail(fault);
+    FaultySystemCalls faults(c.faults);
     delete_file(folder / "f");
     SCOPED_TRACE("calls made:\n" + faults.trace());
     EXPECT_EQ(!folder.exists("f"), c.deleted);
@@ -165,6 +156,6 @@ TEST_P(DeleteFaultsTest, DeletesWhatItMayAndNeverHeldFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeleteFaultsTest, ::testing::ValuesIn(kDeleteCases),
-                         [](const auto& info) { return test_name(info.param.name); });
+                         [](const auto& info) { return case_name(info.param.name); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "case_name.h"
 #include "exchange_folder.h"
 #include "faulty_system_calls.h"
 #include "temp_folder.h"
@@ -86,13 +87,6 @@ void PrintTo(const ClaimCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-std::string test_name(const char* name) {
-    std::string text = name;
-    for (char& c : text)
-        if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-    return text;
-}
-
 class ClaimFaultsTest : public ::testing::TestWithParam<ClaimCase> {};
 
 TEST_P(ClaimFaultsTest, PublishesWholeOrLeavesNothing) {
@@ -100,8 +94,7 @@ TEST_P(ClaimFaultsTest, PublishesWholeOrLeavesNothing) {
     TempFolder dir;
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizplayer");
-    FaultySystemCalls faults;
-    for (const Fault& fault : c.faults) faults.fail(fault);
+    FaultySystemCalls faults(c.faults);
     faults.fill_disk_after(c.disk_room);
     faults.limit_writes(c.write_limit);
 
@@ -127,7 +120,7 @@ TEST_P(ClaimFaultsTest, PublishesWholeOrLeavesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClaimFaultsTest, ::testing::ValuesIn(kClaimCases),
-                         [](const auto& info) { return test_name(info.param.name); });
+                         [](const auto& info) { return case_name(info.param.name); });
 
 struct QuestionCase {
     const char* name;
@@ -156,8 +149,7 @@ TEST_P(QuestionFaultsTest, ReplacesWholeOrKeepsTheOldQuestion) {
     dir.write("vopros", "old\r\n1\r\n2\r\n3\r\n4\r\n");
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizhost");
-    FaultySystemCalls faults;
-    for (const Fault& fault : c.faults) faults.fail(fault);
+    FaultySystemCalls faults(c.faults);
 
     int code = 0;
     try {
@@ -175,23 +167,23 @@ TEST_P(QuestionFaultsTest, ReplacesWholeOrKeepsTheOldQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuestionFaultsTest, ::testing::ValuesIn(kQuestionCases),
-                         [](const auto& info) { return test_name(info.param.name); });
+                         [](const auto& info) { return case_name(info.param.name); });
 
 // Taking a name back never removes what another program has published under it since.
 TEST(Publication, TakesBackOnlyTheFileItCreated) {
     TempFolder dir;
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizplayer");
-    FaultySystemCalls faults;
-    faults.fail(kNoLink);
-    faults.fail(kNoRename);
-    faults.fail({Call::close, "otvet1", refusal::disk_full});
     // Between the failed close and the taking back (the second look at otvet1; the first is
     // the claim's), the host deletes the file and another player publishes otvet1 of its own.
-    faults.fail({Call::stat, "otvet1", Outcome{}, 1, 1, [&] {
-                     dir.write("theirs", "7\r\n1\r\n");
-                     std::filesystem::rename(dir / "theirs", dir / "otvet1");
-                 }});
+    auto theirs = [&] {
+        dir.write("theirs", "7\r\n1\r\n");
+        std::filesystem::rename(dir / "theirs", dir / "otvet1");
+    };
+    FaultySystemCalls faults({kNoLink,
+                              kNoRename,
+                              {Call::close, "otvet1", refusal::disk_full},
+                              {Call::stat, "otvet1", Outcome{}, 1, 1, theirs}});
     try {
         folder.claim_first_free(stem::answer, {12, 3});
         ADD_FAILURE() << "no error";
