@@ -1,30 +1,20 @@
 #include "host_mark.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <random>
 
-namespace {
-
-Text computer_name() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0) return Text();
-    return Text(name);
-}
-
-}  // namespace
+#include "system_calls.h"
 
 HostMark this_host() {
+    SystemCalls& system = system_calls();
     HostMark mark;
-    mark.computer = computer_name();
-    mark.process = static_cast<int32_t>(getpid());
+    mark.computer = system.host_name();
+    mark.process = static_cast<int32_t>(system.process_id());
     mark.start = static_cast<int32_t>(std::random_device{}() & 0x7fffffff);
     return mark;
 }
 
 bool runs_here(const HostMark& mark) {
-    if (mark.computer != computer_name() || mark.process <= 0) return false;
-    return kill(static_cast<pid_t>(mark.process), 0) == 0 || errno == EPERM;
+    SystemCalls& system = system_calls();
+    if (mark.computer != system.host_name() || mark.process <= 0) return false;
+    return system.process_running(static_cast<std::uint32_t>(mark.process));
 }

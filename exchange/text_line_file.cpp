@@ -1,118 +1,19 @@
 #include "text_line_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
-// The error numbers of the system stand for these failures of Linux.
-int code_for_errno(int error, const std::string& path) {
-    switch (error) {
-        case ENOENT: {
-            // Linux says ENOENT also when the folder is missing; the system tells the two apart.
-            std::string folder = folder_of(path);
-            struct stat st;
-            if (!folder.empty() && (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
-                return io_code::path_not_found;
-            return io_code::file_not_found;
-        }
-        case ENOTDIR:
-        case ENAMETOOLONG:
-            return io_code::path_not_found;
-        case EMFILE:
-        case ENFILE:
-            return io_code::too_many_open_files;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case ELOOP:
-        case ENXIO:
-            return io_code::access_denied;
-        case EAGAIN:
-        case EBUSY:
-        case ETXTBSY:
-            return io_code::sharing_violation;
-        case ENOSPC:
-        case EDQUOT:
-            return io_code::disk_full;
-        default:
-            return -1;
-    }
+using Kind = Outcome::Kind;
+
+bool is_regular(SystemCalls& system, FileHandle file) {
+    return system.fstat(file).kind == Entry::Kind::file;
 }
 
-IoError error_for_errno(int error, const std::string& path) {
-    int code = code_for_errno(error, path);
-    if (code >= 0) return IoError(code);
-    // Every other failure shows its own number. Linux numbers some of them like the codes
-    // above (EIO is 5), so the message is formed from the number rather than looked up.
-    return IoError(error, "I/O error " + std::to_string(error));
-}
-
-enum class Lock { taken, conflict, unsupported };
-
-// An open-file-description lock over the whole file. It belongs to this opening alone, is
-// released when the file is closed, and conflicts between processes and, through the lock
-// manager, between computers sharing an NFS folder.
-Lock take_lock(int fd, short type) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return Lock::taken;
-    if (errno == EAGAIN || errno == EACCES) return Lock::conflict;
-    // A file system without byte-range locks: the files still work, without the exclusion.
-    return Lock::unsupported;
-}
-
-// yes when some program holds a lock on the file, for reading or for writing.
-bool locked_elsewhere(int fd) {
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
-    return lock.l_type != F_UNLCK;
-}
-
-// Writes every byte, however the file system splits the request; false with errno set when it
-// refuses.
-bool write_all(int fd, const char* bytes, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        done += n;
-    }
-    return true;
-}
-
-bool is_regular(int fd) {
-    struct stat st;
-    return fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Opens never wait: O_NONBLOCK keeps a FIFO named like one of our files from hanging us.
-constexpr int open_flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-
-// Name of a private temporary file: unique per computer, process and file, and never of the
-// form of a message name (it starts with a dot).
-std::string temporary_name(const std::string& folder) {
-    static const std::string computer_and_process = [] {
-        char host[256] = "host";
-        gethostname(host, sizeof host - 1);
-        host[sizeof host - 1] = '\0';
-        for (char* c = host; *c; ++c)
-            if (!(std::isalnum(static_cast<unsigned char>(*c)) || *c == '-')) *c = '_';
-        return std::string(host) + "-" + std::to_string(getpid()) + "-";
-    }();
-    static unsigned counter = 0;
-    return folder + ".kz-" + computer_and_process + std::to_string(++counter) + ".tmp";
+// A lock taken, or none where the file system has no locks: the files still work then, without
+// the exclusion.
+bool locked(const Outcome& lock) {
+    return lock.done() || lock.kind == Kind::unsupported;
 }
 
 }  // namespace
@@ -123,38 +24,42 @@ TextLineFile::~TextLineFile() {
 
 void TextLineFile::open_read(const std::string& path) {
     if (is_open()) close();
-    int fd = ::open(path.c_str(), O_RDONLY | open_flags);
-    if (fd < 0) throw error_for_errno(errno, path);
-    if (!is_regular(fd)) {
-        ::close(fd);
+    SystemCalls& system = system_calls();
+    Opened opened = system.open(path, OpenMode::read);
+    if (!opened.done()) throw io_error(opened, path);
+    if (!is_regular(system, opened.file)) {
+        system.close(opened.file);
         throw IoError(io_code::access_denied);
     }
-    start_reading(fd, path, UINT64_MAX);
+    start_reading(opened.file, path, UINT64_MAX);
 }
 
 bool TextLineFile::open_message(const std::string& path) {
     if (is_open()) close();
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | open_flags);
-    if (fd < 0) {
+    SystemCalls& system = system_calls();
+    Opened opened = system.open(path, OpenMode::read_no_link);
+    if (!opened.done()) {
         // Gone since it was seen, or a symbolic link: both are no message.
-        if (errno == ENOENT || errno == ELOOP) return false;
-        throw error_for_errno(errno, path);
+        if (opened.kind == Kind::missing || opened.kind == Kind::symbolic_link) return false;
+        throw io_error(opened, path);
     }
-    if (!is_regular(fd)) {
-        ::close(fd);
+    if (!is_regular(system, opened.file)) {
+        system.close(opened.file);
         return false;
     }
-    start_reading(fd, path, message_limit);
+    start_reading(opened.file, path, message_limit);
     return true;
 }
 
 // Takes the read lock on a file just opened and makes it the file being read.
-void TextLineFile::start_reading(int fd, const std::string& path, uint64_t allowed) {
-    if (take_lock(fd, F_RDLCK) == Lock::conflict) {
-        ::close(fd);
-        throw IoError(io_code::sharing_violation);
+void TextLineFile::start_reading(FileHandle file, const std::string& path, uint64_t allowed) {
+    SystemCalls& system = system_calls();
+    Outcome lock = system.lock(file, LockKind::shared);
+    if (!locked(lock)) {
+        system.close(file);
+        throw io_error(lock, path);
     }
-    fd_ = fd;
+    file_ = file;
     path_ = path;
     state_ = State::reading;
     in_pos_ = in_len_ = 0;
@@ -164,24 +69,26 @@ void TextLineFile::start_reading(int fd, const std::string& path, uint64_t allow
 
 void TextLineFile::create_write(const std::string& path) {
     if (is_open()) close();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | open_flags, 0666);
-    if (fd < 0) throw error_for_errno(errno, path);
-    if (!is_regular(fd)) {
-        ::close(fd);
+    SystemCalls& system = system_calls();
+    Opened opened = system.open(path, OpenMode::write);
+    if (!opened.done()) throw io_error(opened, path);
+    if (!is_regular(system, opened.file)) {
+        system.close(opened.file);
         throw IoError(io_code::access_denied);
     }
     // The file is emptied only once the lock is held, so a file another program has open
     // keeps its content.
-    if (take_lock(fd, F_WRLCK) == Lock::conflict) {
-        ::close(fd);
-        throw IoError(io_code::sharing_violation);
+    Outcome lock = system.lock(opened.file, LockKind::exclusive);
+    if (!locked(lock)) {
+        system.close(opened.file);
+        throw io_error(lock, path);
     }
-    if (ftruncate(fd, 0) != 0) {
-        int error = errno;
-        ::close(fd);
-        throw error_for_errno(error, path);
+    Outcome emptied = system.truncate(opened.file);
+    if (!emptied.done()) {
+        system.close(opened.file);
+        throw io_error(emptied, path);
     }
-    fd_ = fd;
+    file_ = opened.file;
     path_ = path;
     state_ = State::writing;
     out_len_ = 0;
@@ -189,76 +96,46 @@ void TextLineFile::create_write(const std::string& path) {
 
 void TextLineFile::create_staged(const std::string& folder) {
     if (is_open()) close();
-    for (int attempt = 0;; ++attempt) {
-        std::string name = temporary_name(folder);
-        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | open_flags, 0666);
-        if (fd < 0) {
-            // A leftover of an earlier process that had the same number: take the next name.
-            if (errno == EEXIST && attempt < 100) continue;
-            throw error_for_errno(errno, name);
-        }
-        fd_ = fd;
-        path_ = name;
-        staged_path_ = name;
-        staged_bytes_.clear();
-        state_ = State::writing;
-        out_len_ = 0;
-        return;
-    }
+    file_ = publication_.stage(folder);
+    path_ = publication_.temporary_path();
+    state_ = State::writing;
+    out_len_ = 0;
 }
 
 bool TextLineFile::publish_new(const std::string& path) {
-    if (staged_path_.empty()) fail(io_code::not_open_for_output);
+    if (!publication_.staged()) fail(io_code::not_open_for_output);
     if (state_ == State::writing) close_staged();
-    // A hard link publishes the complete file under the name, and fails if the name exists.
-    if (link(staged_path_.c_str(), path.c_str()) == 0) {
+    bool published;
+    try {
+        published = publication_.publish_new(path);
+    } catch (const IoError&) {
         release();
-        return true;
+        throw;
     }
-    if (errno == EEXIST) return false;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
-        fail_errno(errno);
-    // Some shares refuse hard links: a rename that never replaces does the same.
-    if (renameat2(AT_FDCWD, staged_path_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) {
-        staged_path_.clear();
-        release();
-        return true;
-    }
-    if (errno == EEXIST) return false;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) fail_errno(errno);
-    // NFS refuses that rename: create the name exclusively and write it under the write lock,
-    // so that readers meet a sharing conflict, never a partial file.
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | open_flags, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST) return false;
-        fail_errno(errno);
-    }
-    take_lock(fd, F_WRLCK);
-    fd_ = fd;
-    path_ = path;
-    state_ = State::writing;
-    if (!write_all(fd_, staged_bytes_.data(), staged_bytes_.size())) fail_errno(errno);
-    fd_ = -1;
-    if (::close(fd) != 0) fail_errno(errno);
-    release();
-    return true;
+    if (published) release();
+    return published;
 }
 
 // Hands the staged file's output over and closes it; the file waits under its private name
 // for its publication.
 void TextLineFile::close_staged() {
     hand_over();
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) fail_errno(errno);
+    FileHandle file = file_;
+    file_ = FileHandle::none;
+    Outcome closed = system_calls().close(file);
+    if (!closed.done()) fail(closed);
     state_ = State::staged_closed;
 }
 
 void TextLineFile::publish_replace(const std::string& path) {
-    if (staged_path_.empty() || state_ != State::writing) fail(io_code::not_open_for_output);
+    if (!publication_.staged() || state_ != State::writing) fail(io_code::not_open_for_output);
     close_staged();
-    if (rename(staged_path_.c_str(), path.c_str()) != 0) fail_errno(errno);
-    staged_path_.clear();
+    try {
+        publication_.publish_replace(path);
+    } catch (const IoError&) {
+        release();
+        throw;
+    }
     release();
 }
 
@@ -273,18 +150,17 @@ void TextLineFile::close() {
             release();
             return;
         case State::writing:
-            if (!staged_path_.empty()) {
+            if (publication_.staged()) {
                 // Nothing was published: the staged file is abandoned.
                 release();
                 return;
             }
             hand_over();
-            int fd = fd_;
-            fd_ = -1;
-            int result = ::close(fd);
-            int error = errno;
+            FileHandle file = file_;
+            file_ = FileHandle::none;
+            Outcome closed = system_calls().close(file);
             release();
-            if (result != 0) throw error_for_errno(error, path_);
+            if (!closed.done()) throw io_error(closed, path_);
             return;
     }
 }
@@ -425,10 +301,9 @@ void TextLineFile::fill() {
         in_ended_ = true;
         return;
     }
-    ssize_t n;
-    do n = ::read(fd_, in_, wanted);
-    while (n < 0 && errno == EINTR);
-    if (n < 0) fail_errno(errno);
+    Transferred got = system_calls().read(file_, reinterpret_cast<char*>(in_), wanted);
+    if (!got.done()) fail(got);
+    size_t n = got.bytes;
     if (n == 0) {
         in_ended_ = true;
         return;
@@ -461,17 +336,17 @@ void TextLineFile::skip_line() {
 }
 
 void TextLineFile::hand_over() {
-    if (!write_all(fd_, out_, out_len_)) fail_errno(errno);
-    if (!staged_path_.empty()) staged_bytes_.append(out_, out_len_);
+    std::string_view bytes(out_, out_len_);
+    Outcome written = write_all(system_calls(), file_, bytes);
+    if (!written.done()) fail(written);
+    if (publication_.staged()) publication_.keep(bytes);
     out_len_ = 0;
 }
 
 void TextLineFile::release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-    if (!staged_path_.empty()) unlink(staged_path_.c_str());
-    staged_path_.clear();
-    staged_bytes_.clear();
+    if (file_ != FileHandle::none) system_calls().close(file_);
+    file_ = FileHandle::none;
+    publication_.abandon();
     out_len_ = 0;
     in_pos_ = in_len_ = 0;
     state_ = State::closed;
@@ -482,33 +357,57 @@ void TextLineFile::fail(int code) {
     throw IoError(code);
 }
 
-void TextLineFile::fail_errno(int saved_errno) {
-    std::string path = path_;
+void TextLineFile::fail(const Outcome& failure) {
+    IoError error = io_error(failure, path_);
     release();
-    throw error_for_errno(saved_errno, path);
+    throw error;
 }
 
 EntryKind entry_kind(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return EntryKind::none;
-    return S_ISREG(st.st_mode) ? EntryKind::file : EntryKind::other;
+    switch (system_calls().stat(path).kind) {
+        case Entry::Kind::none:
+            return EntryKind::none;
+        case Entry::Kind::file:
+            return EntryKind::file;
+        case Entry::Kind::folder:
+        case Entry::Kind::other:
+            return EntryKind::other;
+    }
+    return EntryKind::none;
 }
 
 bool file_exists(const std::string& path) {
-    return entry_kind(path) == EntryKind::file;
+    return system_calls().stat(path).kind == Entry::Kind::file;
 }
 
+namespace {
+
+bool access_denied(const Outcome& outcome) {
+    return outcome.kind == Kind::refused && outcome.code == io_code::access_denied &&
+           !outcome.own_number;
+}
+
+}  // namespace
+
 void delete_file(const std::string& path) {
-    struct stat before;
-    if (lstat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return;
-    int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | open_flags);
-    if (fd < 0) return;
-    struct stat opened;
-    // A file that one of the system's programs has open holds a lock on it and stays.
-    bool same = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                opened.st_ino == before.st_ino && opened.st_dev == before.st_dev;
-    if (same && !locked_elsewhere(fd)) unlink(path.c_str());
-    ::close(fd);
+    SystemCalls& system = system_calls();
+    Entry before = system.stat(path);
+    if (before.kind != Entry::Kind::file) return;
+    // A file that one of the system's programs has open holds a lock on it and stays. The lock
+    // is looked at through an opening of our own: for reading, or else for writing, since
+    // deleting needs neither.
+    Opened opened = system.open(path, OpenMode::read_no_link);
+    if (access_denied(opened)) opened = system.open(path, OpenMode::write_existing);
+    if (access_denied(opened)) {
+        // Nothing here can look at its lock, and no program of this account could read it: it
+        // goes as the folder allows.
+        system.unlink(path);
+        return;
+    }
+    if (!opened.done()) return;
+    if (system.fstat(opened.file).same_file(before) && !system.locked_elsewhere(opened.file))
+        system.unlink(path);
+    system.close(opened.file);
 }
 
 std::string folder_of(const std::string& path) {
@@ -517,8 +416,5 @@ std::string folder_of(const std::string& path) {
 }
 
 std::string executable_path() {
-    char buffer[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n < 0) return std::string();
-    return std::string(buffer, n);
+    return system_calls().executable_path();
 }

@@ -5,14 +5,18 @@
 #include <string_view>
 
 #include "io_error.h"
+#include "publication.h"
+#include "system_calls.h"
 
 // Line-oriented reading and writing of one file at a time, and the few file-system helpers the
-// exchange needs. This is the only place that talks to the operating system about files.
+// exchange needs. With the publication of message files (publication.h), this is the only way
+// the system reaches files; both reach the operating system through the system seam
+// (system_calls.h).
 //
 // Sharing between programs, also on different computers sharing the folder: a file is open
 // either for reading by any number of programs or for writing by exactly one; an open that
-// would break this fails at once with code 32. The exclusion is an open-file-description lock
-// taken right after opening, which Linux also carries to NFS servers.
+// would break this fails at once with code 32. The exclusion is a lock over the whole file,
+// taken right after opening (SystemCalls::lock).
 class TextLineFile {
   public:
     TextLineFile() = default;
@@ -38,7 +42,8 @@ class TextLineFile {
     void close();
 
     // Message files are written whole into a private temporary file in their folder and then
-    // published under their name in one step, so that no reader ever sees one half-written.
+    // published under their name in one step, so that no reader ever sees one half-written
+    // (publication.h tells how).
     //
     // Opens a new private temporary file in `folder` (which ends in "/") for writing.
     void create_staged(const std::string& folder);
@@ -58,12 +63,12 @@ class TextLineFile {
     bool open_message(const std::string& path);
     static constexpr size_t message_limit = 64 * 1024;
 
-    bool is_open() const { return fd_ >= 0 || state_ == State::staged_closed; }
+    bool is_open() const { return file_ != FileHandle::none || state_ == State::staged_closed; }
 
   private:
     enum class State { closed, reading, writing, staged_closed };
 
-    void start_reading(int fd, const std::string& path, uint64_t allowed);
+    void start_reading(FileHandle file, const std::string& path, uint64_t allowed);
     void require_reading();
     void require_writing();
     void fill();
@@ -73,10 +78,10 @@ class TextLineFile {
     void close_staged();
     void release();
     void fail(int code);
-    [[noreturn]] void fail_errno(int saved_errno);
+    [[noreturn]] void fail(const Outcome& failure);
 
     State state_ = State::closed;
-    int fd_ = -1;
+    FileHandle file_ = FileHandle::none;
     std::string path_;
     // Reading: a window on the file. Bytes before the end of the data only; the first end-of-file
     // mark ends the data as the real end of the file does.
@@ -89,10 +94,8 @@ class TextLineFile {
     static constexpr size_t buffer_size = 128;
     char out_[buffer_size];
     size_t out_len_ = 0;
-    // Staging: the temporary file and every byte written into it, so that a publication can
-    // fall back to writing the file afresh where the file system refuses links and renames.
-    std::string staged_path_;
-    std::string staged_bytes_;
+    // Staging: the temporary file that is being written, or waits for its publication.
+    Publication publication_;
 };
 
 // What stands under a name: nothing, a regular file, or an entry of another kind (a symbolic

@@ -299,6 +299,8 @@ TEST(Errors, OpeningFailuresGiveTheSystemsCodes) {
     EXPECT_EQ(error_code_of([&] { file.open_read(folder / "nodir/f"); }), 3);
     EXPECT_EQ(error_code_of([&] { file.create_write(folder / "nodir/f"); }), 3);
     EXPECT_EQ(error_code_of([&] { file.open_read(folder / "dir"); }), 5);
+    // A folder cannot be written as a file.
+    EXPECT_EQ(error_code_of([&] { file.create_write(folder / "dir"); }), 5);
     // A FIFO is refused at once rather than waited on.
     EXPECT_EQ(error_code_of([&] { file.open_read(folder / "fifo"); }), 5);
     EXPECT_EQ(error_code_of([&] { file.create_write(folder / "fifo"); }), 5);

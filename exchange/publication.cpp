@@ -1,0 +1,113 @@
+#include "publication.h"
+
+#include <cctype>
+
+namespace {
+
+using Kind = Outcome::Kind;
+
+// Name of a private temporary file: unique per computer, process and file, and never of the
+// form of a message name (it starts with a dot).
+std::string temporary_name(SystemCalls& system, const std::string& folder) {
+    static const std::string computer_and_process = [&system] {
+        std::string host = system.host_name();
+        for (char& c : host)
+            if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-')) c = '_';
+        return host + "-" + std::to_string(system.process_id()) + "-";
+    }();
+    static unsigned counter = 0;
+    return folder + ".kz-" + computer_and_process + std::to_string(++counter) + ".tmp";
+}
+
+// Takes back a name that a publication created: only while the file under it is still the one
+// it created, so that a message another program has published since stays. Gives false when
+// the file could not be removed.
+bool withdraw(SystemCalls& system, const std::string& path, const Entry& created) {
+    if (!system.stat(path).same_file(created)) return true;
+    return system.unlink(path).done();
+}
+
+}  // namespace
+
+FileHandle Publication::stage(const std::string& folder) {
+    abandon();
+    SystemCalls& system = system_calls();
+    for (int attempt = 0;; ++attempt) {
+        std::string name = temporary_name(system, folder);
+        Opened opened = system.open(name, OpenMode::create_new);
+        if (opened.done()) {
+            temporary_ = std::move(name);
+            return opened.file;
+        }
+        // A leftover of an earlier process that had the same number: take the next name.
+        if (opened.kind == Kind::name_taken && attempt < 100) continue;
+        throw io_error(opened, name);
+    }
+}
+
+bool Publication::publish_new(const std::string& path) {
+    SystemCalls& system = system_calls();
+    // A hard link publishes the complete file under the name, and fails if the name exists.
+    Outcome linked = system.link(temporary_, path);
+    if (linked.done()) {
+        abandon();
+        return true;
+    }
+    if (linked.kind == Kind::name_taken) return false;
+    if (linked.kind != Kind::unsupported) fail(linked, temporary_);
+    // Some shares refuse hard links: a rename that never replaces does the same.
+    Outcome renamed = system.rename_new(temporary_, path);
+    if (renamed.done()) {
+        temporary_.clear();
+        abandon();
+        return true;
+    }
+    if (renamed.kind == Kind::name_taken) return false;
+    if (renamed.kind != Kind::unsupported) fail(renamed, temporary_);
+    return write_afresh(system, path);
+}
+
+// NFS refuses that rename too: the name is created exclusively and written under the write
+// lock, so that readers meet a sharing conflict, never a partial file. When the writing fails,
+// the name is taken back: a cut-off answer file would be read as a whole one.
+bool Publication::write_afresh(SystemCalls& system, const std::string& path) {
+    Opened created = system.open(path, OpenMode::create_new);
+    if (created.kind == Kind::name_taken) return false;
+    if (!created.done()) fail(created, path);
+    system.lock(created.file, LockKind::exclusive);
+    Entry ours = system.fstat(created.file);
+    Outcome written = write_all(system, created.file, content_);
+    if (!written.done()) {
+        bool withdrawn = withdraw(system, path, ours);
+        system.close(created.file);
+        // A share may refuse to delete a file that is open, even to the program holding it.
+        if (!withdrawn) withdraw(system, path, ours);
+        fail(written, path);
+    }
+    Outcome closed = system.close(created.file);
+    if (!closed.done()) {
+        withdraw(system, path, ours);
+        fail(closed, path);
+    }
+    abandon();
+    return true;
+}
+
+void Publication::publish_replace(const std::string& path) {
+    Outcome renamed = system_calls().rename(temporary_, path);
+    if (!renamed.done()) fail(renamed, temporary_);
+    temporary_.clear();
+    abandon();
+}
+
+void Publication::abandon() {
+    if (!temporary_.empty()) system_calls().unlink(temporary_);
+    temporary_.clear();
+    content_.clear();
+}
+
+void Publication::fail(const Outcome& failure, const std::string& path) {
+    IoError error = io_error(failure, path);
+    abandon();
+    throw error;
+}

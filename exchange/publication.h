@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "system_calls.h"
+
+// The publication of a message file. The file is written whole into a private temporary file
+// in its folder, created exclusively, and then published under its name in one step, so that
+// no reader ever sees one half-written: a hard link gives it its name, as maildir delivery does.
+// Where a share refuses hard links, a rename that never replaces does the same; where it
+// refuses that too, the file is written afresh under its name. Every failure leaves nothing
+// behind: neither the temporary file nor anything under the message's name.
+class Publication {
+  public:
+    ~Publication() { abandon(); }
+
+    // Creates a new private temporary file in `folder` (which ends in "/") and gives it, open
+    // for writing; the caller writes and closes it.
+    FileHandle stage(const std::string& folder);
+    bool staged() const { return !temporary_.empty(); }
+    const std::string& temporary_path() const { return temporary_; }
+    // A copy of every byte handed over to the staged file, for the last way of publishing.
+    void keep(std::string_view bytes) { content_.append(bytes); }
+
+    // Publishes the staged file, once closed, under `path` only if no entry of that name exists.
+    // Gives false, without an error, when the name is taken; the staging is kept for another
+    // try. Gives true once published; the staging is then over.
+    bool publish_new(const std::string& path);
+    // Publishes the staged file, once closed, under `path`, replacing the file of that name in
+    // one step; readers that have the old file open go on reading the old content.
+    void publish_replace(const std::string& path);
+    // Removes the temporary file; nothing is published.
+    void abandon();
+
+  private:
+    bool write_afresh(SystemCalls& system, const std::string& path);
+    [[noreturn]] void fail(const Outcome& failure, const std::string& path);
+
+    std::string temporary_;
+    std::string content_;
+};

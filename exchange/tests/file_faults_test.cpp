@@ -1,0 +1,161 @@
+// Reading, writing and deleting on disks and shares that refuse, through system calls that fail
+// on demand.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "case_name.h"
+#include "faulty_system_calls.h"
+#include "temp_folder.h"
+#include "text_line_file.h"
+
+namespace {
+
+using Fault = FaultySystemCalls::Fault;
+
+struct ReadCase {
+    const char* name;
+    std::vector<Fault> faults;
+    Text error;  // the error box text; empty: both lines are read
+};
+
+const ReadCase kReadCases[] = {
+    {"read", {}, ""},
+    {"the share fails", {{Call::read, "f", refusal::io_failure}}, "I/O error 5."},
+    {"a writer holds the file", {{Call::lock, "f", refusal::busy}}, "I/O error 32."},
+    {"no locks on the share", {{Call::lock, "f", refusal::unsupported}}, ""},
+    {"no telling what the entry is",
+     {{Call::fstat, "f", refusal::io_failure}},
+     "File access denied."},
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadFaultsTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadFaultsTest, ReadsOrFailsReleasingTheFile) {
+    const ReadCase& c = GetParam();
+    TempFolder folder;
+    folder.write("f", "first\r\nsecond\r\n");
+    FaultySystemCalls faults(c.faults);
+    TextLineFile file;
+    Text error;
+    std::vector<Text> lines;
+    try {
+        file.open_read(folder / "f");
+        lines.push_back(file.read_line());
+        lines.push_back(file.read_line());
+        file.close();
+    } catch (const IoError& e) {
+        error = error_box_text(e);
+    }
+    SCOPED_TRACE("calls made:\n" + faults.trace());
+    EXPECT_EQ(error, c.error);
+    if (c.error.empty()) {
+        EXPECT_EQ(lines, (std::vector<Text>{"first", "second"}));
+    }
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(faults.open_files(), 0u) << "a file was not released";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadFaultsTest, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+struct WriteCase {
+    const char* name;
+    std::vector<Fault> faults;
+    Text error;         // the error box text; empty: written
+    std::string bytes;  // in the file afterwards
+    size_t write_limit = 0;
+};
+
+const std::string kOld = "old content\r\n";
+
+const WriteCase kWriteCases[] = {
+    {"written", {}, "", "new\r\n"},
+    {"handed over in small parts", {}, "", "new\r\n", 3},
+    {"a reader holds the file", {{Call::lock, "f", refusal::busy}}, "I/O error 32.", kOld},
+    {"not emptied", {{Call::truncate, "f", refusal::io_failure}}, "I/O error 5.", kOld},
+    // A failure while writing leaves what was handed over before it: here nothing.
+    {"disk full", {{Call::write, "f", refusal::disk_full}}, "I/O error 112.", ""},
+    // A share that reports its failure only at the close.
+    {"fails to close", {{Call::close, "f", refusal::disk_full}}, "I/O error 112.", "new\r\n"},
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WriteFaultsTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteFaultsTest, WritesOrFailsReleasingTheFile) {
+    const WriteCase& c = GetParam();
+    TempFolder folder;
+    folder.write("f", kOld);
+    FaultySystemCalls faults(c.faults);
+    faults.limit_writes(c.write_limit);
+    TextLineFile file;
+    Text error;
+    try {
+        file.create_write(folder / "f");
+        file.write_line("new");
+        file.close();
+    } catch (const IoError& e) {
+        error = error_box_text(e);
+    }
+    SCOPED_TRACE("calls made:\n" + faults.trace());
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(folder.read("f"), c.bytes);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(faults.open_files(), 0u) << "a file was not released";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFaultsTest, ::testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+struct DeleteCase {
+    const char* name;
+    bool held;  // another opening holds the file, as a reader of the system's programs does
+    std::vector<Fault> faults;
+    bool deleted;
+};
+
+const Outcome kLink{Outcome::Kind::symbolic_link, io_code::access_denied, false};
+
+const DeleteCase kDeleteCases[] = {
+    {"deleted", false, {}, true},
+    {"held by a reader", true, {}, false},
+    // Another account's file that this one may not read: its lock is looked at for writing.
+    {"not readable", false, {{Call::open, "f", refusal::access_denied, 1}}, true},
+    {"not readable, held by a reader", true, {{Call::open, "f", refusal::access_denied, 1}}, false},
+    {"neither readable nor writable", false, {{Call::open, "f", refusal::access_denied, 2}}, true},
+    {"replaced by a symbolic link since it was seen", false, {{Call::open, "f", kLink}}, false},
+    {"the share refuses", false, {{Call::unlink, "f", refusal::busy}}, false},
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DeleteFaultsTest : public ::testing::TestWithParam<DeleteCase> {};
+
+TEST_P(DeleteFaultsTest, DeletesWhatItMayAndNeverHeldFiles) {
+    const DeleteCase& c = GetParam();
+    TempFolder folder;
+    folder.write("f", "1\r\n");
+    TextLineFile reader;
+    if (c.held) reader.open_read(folder / "f");
+    FaultySystemCalls faults(c.faults);
+    delete_file(folder / "f");
+    SCOPED_TRACE("calls made:\n" + faults.trace());
+    EXPECT_EQ(!folder.exists("f"), c.deleted);
+    EXPECT_EQ(faults.open_files(), 0u) << "a file was not released";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteFaultsTest, ::testing::ValuesIn(kDeleteCases),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Publication on disks and shares that refuse: each way of publishing refused in turn, and each
+// step after it failing. Whatever happens, a message is either published whole under its name or
+// nothing stays under that name, and no temporary file stays behind.
+
+#include "publication.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "case_name.h"
+#include "exchange_folder.h"
+#include "faulty_system_calls.h"
+#include "temp_folder.h"
+
+namespace {
+
+using Fault = FaultySystemCalls::Fault;
+
+// The answer file of player 12, answer 3.
+const std::string kAnswer = "12\r\n3\r\n";
+
+// A link refused, and a rename that never replaces refused, as a share refuses them.
+const Fault kNoLink{Call::link, "", refusal::unsupported};
+const Fault kNoRename{Call::rename_new, "", refusal::unsupported};
+
+struct ClaimCase {
+    const char* name;
+    std::vector<Fault> faults;
+    int published = 0;  // the number taken; 0: the claim fails
+    int code = 0;       // the error of a failed claim
+    size_t disk_room = SIZE_MAX;
+    size_t write_limit = 0;
+};
+
+const ClaimCase kClaimCases[] = {
+    // A hard link publishes; what comes before it is the staging.
+    {"link", {}, 1},
+    {"temporary file not created", {{Call::open, ".tmp", refusal::access_denied}}, 0, 5},
+    {"disk full while staging", {{Call::write, ".tmp", refusal::disk_full}}, 0, 112},
+    {"staging handed over in small parts", {}, 1, 0, SIZE_MAX, 2},
+    {"temporary file fails to close", {{Call::close, ".tmp", refusal::io_failure}}, 0, 5},
+    {"link fails", {{Call::link, "", refusal::io_failure}}, 0, 5},
+    {"link finds the number taken", {{Call::link, "otvet1", refusal::name_taken}}, 2},
+    // No hard links: a rename that never replaces publishes.
+    {"rename", {kNoLink}, 1},
+    {"rename fails", {kNoLink, {Call::rename_new, "", refusal::access_denied}}, 0, 5},
+    {"rename finds the number taken",
+     {kNoLink, {Call::rename_new, "otvet1", refusal::name_taken}},
+     2},
+    // Neither: the file is written afresh under its name.
+    {"written afresh", {kNoLink, kNoRename}, 1},
+    {"written afresh finds the number taken",
+     {kNoLink, kNoRename, {Call::open, "otvet1", refusal::name_taken}},
+     2},
+    {"written afresh, not created",
+     {kNoLink, kNoRename, {Call::open, "otvet1", refusal::busy}},
+     0,
+     32},
+    {"written afresh without locks",
+     {kNoLink, kNoRename, {Call::lock, "otvet1", refusal::unsupported}},
+     1},
+    {"written afresh, disk full at once",
+     {kNoLink, kNoRename, {Call::write, "otvet1", refusal::disk_full}},
+     0,
+     112},
+    // The staged copy fits, the second copy only in part: "12\r" alone would read as player 12,
+    // answer 0.
+    {"written afresh, disk full half-way", {kNoLink, kNoRename}, 0, 112, kAnswer.size() + 3},
+    {"written afresh in small parts", {kNoLink, kNoRename}, 1, 0, SIZE_MAX, 2},
+    {"written afresh, fails to close",
+     {kNoLink, kNoRename, {Call::close, "otvet1", refusal::disk_full}},
+     0,
+     112},
+    // A share that deletes no file while it is open, not even for the program holding it: the
+    // name is taken back once the file is closed.
+    {"written afresh, taken back once closed",
+     {kNoLink,
+      kNoRename,
+      {Call::write, "otvet1", refusal::disk_full},
+      {Call::unlink, "otvet1", refusal::busy, 1}},
+     0,
+     112},
+};
+
+void PrintTo(const ClaimCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClaimFaultsTest : public ::testing::TestWithParam<ClaimCase> {};
+
+TEST_P(ClaimFaultsTest, PublishesWholeOrLeavesNothing) {
+    const ClaimCase& c = GetParam();
+    TempFolder dir;
+    TextLineFile file;
+    ExchangeFolder folder(file, dir / "quizplayer");
+    FaultySystemCalls faults(c.faults);
+    faults.fill_disk_after(c.disk_room);
+    faults.limit_writes(c.write_limit);
+
+    int number = 0;
+    int code = 0;
+    try {
+        number = folder.claim_first_free(stem::answer, {12, 3});
+    } catch (const IoError& e) {
+        code = e.code();
+    }
+    SCOPED_TRACE("calls made:\n" + faults.trace());
+    EXPECT_EQ(number, c.published);
+    EXPECT_EQ(code, c.code);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(faults.open_files(), 0u) << "a file was not released";
+    if (c.published == 0) {
+        EXPECT_EQ(dir.entries(), std::set<std::string>{});
+    } else {
+        std::string name = "otvet" + std::to_string(c.published);
+        EXPECT_EQ(dir.entries(), std::set<std::string>{name});
+        EXPECT_EQ(dir.read(name), kAnswer);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClaimFaultsTest, ::testing::ValuesIn(kClaimCases),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+struct QuestionCase {
+    const char* name;
+    std::vector<Fault> faults;
+    int code = 0;  // 0: the new question replaces the old one
+};
+
+const QuestionCase kQuestionCases[] = {
+    {"replaced", {}},
+    {"temporary file not created", {{Call::open, ".tmp", refusal::access_denied}}, 5},
+    {"disk full while staging", {{Call::write, ".tmp", refusal::disk_full}}, 112},
+    {"temporary file fails to close", {{Call::close, ".tmp", refusal::disk_full}}, 112},
+    // A share that replaces no file while a pupil has it open.
+    {"rename refused", {{Call::rename, "vopros", refusal::busy}}, 32},
+};
+
+void PrintTo(const QuestionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class QuestionFaultsTest : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(QuestionFaultsTest, ReplacesWholeOrKeepsTheOldQuestion) {
+    const QuestionCase& c = GetParam();
+    TempFolder dir;
+    dir.write("vopros", "old\r\n1\r\n2\r\n3\r\n4\r\n");
+    TextLineFile file;
+    ExchangeFolder folder(file, dir / "quizhost");
+    FaultySystemCalls faults(c.faults);
+
+    int code = 0;
+    try {
+        folder.write_question({"new", {"a", "b", "c", "d"}});
+    } catch (const IoError& e) {
+        code = e.code();
+    }
+    SCOPED_TRACE("calls made:\n" + faults.trace());
+    EXPECT_EQ(code, c.code);
+    EXPECT_FALSE(file.is_open());
+    EXPECT_EQ(faults.open_files(), 0u) << "a file was not released";
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"vopros"});
+    EXPECT_EQ(dir.read("vopros"),
+              c.code == 0 ? "new\r\na\r\nb\r\nc\r\nd\r\n" : "old\r\n1\r\n2\r\n3\r\n4\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuestionFaultsTest, ::testing::ValuesIn(kQuestionCases),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+// Taking a name back never removes what another program has published under it since.
+TEST(Publication, TakesBackOnlyTheFileItCreated) {
+    TempFolder dir;
+    TextLineFile file;
+    ExchangeFolder folder(file, dir / "quizplayer");
+    // Between the failed close and the taking back (the second look at otvet1; the first is
+    // the claim's), the host deletes the file and another player publishes otvet1 of its own.
+    auto theirs = [&] {
+        dir.write("theirs", "7\r\n1\r\n");
+        std::filesystem::rename(dir / "theirs", dir / "otvet1");
+    };
+    FaultySystemCalls faults({kNoLink,
+                              kNoRename,
+                              {Call::close, "otvet1", refusal::disk_full},
+                              {Call::stat, "otvet1", Outcome{}, 1, 1, theirs}});
+    try {
+        folder.claim_first_free(stem::answer, {12, 3});
+        ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), 112);
+    }
+    SCOPED_TRACE("calls made:\n" + faults.trace());
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"otvet1"});
+    EXPECT_EQ(dir.read("otvet1"), "7\r\n1\r\n");
+}
+
+}  // namespace
