@@ -13,7 +13,10 @@
 // behind: neither the temporary file nor anything under the message's name.
 class Publication {
   public:
+    Publication() = default;
     ~Publication() { abandon(); }
+    Publication(const Publication&) = delete;
+    Publication& operator=(const Publication&) = delete;
 
     // Creates a new private temporary file in `folder` (which ends in "/") and gives it, open
     // for writing; the caller writes and closes it.
