@@ -256,12 +256,14 @@ class AnswerTickIdle : public Operation {
 
 class RegistrationTickFull : public Operation {
   public:
-    RegistrationTickFull() {
-        rig_.game().choose_bank();
+    RegistrationTickFull() { rig_.game().choose_bank(); }
+    // The host keeps its class for the whole game: each run begins a new game, which clears
+    // the class and the folder, and the whole class registers again.
+    void prepare() override {
+        rig_.game().new_game();
         for (int n = 1; n <= class_size; ++n)
             rig_.folder().write(numbered("start", n), sample::name(n) + "\r\n");
     }
-    void prepare() override { rig_.game().start_registration(); }
     void run() override {
         rig_.game().registration_tick();
         if (rig_.game().next_player() != class_size + 1)
