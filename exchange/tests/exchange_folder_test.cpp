@@ -8,6 +8,7 @@
 #include <chrono>
 #include <vector>
 
+#include "process_race.h"
 #include "temp_folder.h"
 
 namespace {
@@ -207,58 +208,41 @@ TEST_F(ExchangeFolderTest, OnlyTheFirst64KiBOfAMessageFileAreRead) {
 // that is empty or half-written.
 TEST_F(ExchangeFolderTest, ClaimRaceGivesDistinctNumbersAndCompleteFiles) {
     constexpr int players = 40;
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int p = 1; p <= players; ++p) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            ::close(go[1]);
-            char byte;
-            (void)!read(go[0], &byte, 1);  // all start when the pipe closes
-            TextLineFile f;
-            ExchangeFolder mine(f, dir / "quizplayer");
-            int number = 0;
-            try {
-                number = mine.claim_first_free(stem::answer, {p, p % 4 + 1});
-            } catch (...) {
-            }
-            _exit(number);
-        }
-        children.push_back(pid);
-    }
-    ::close(go[0]);
-    ::close(go[1]);
-
     std::vector<bool> seen(players + 1, false);
     int expected = 1;
-    // The players may be slow to come on a busy machine; only a hang ends the reading early.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (expected <= players && std::chrono::steady_clock::now() < give_up) {
-        if (!folder.message_exists(stem::answer, expected)) continue;
-        std::optional<ExchangeFolder::Answer> answer;
+    const auto claim = [this](int p) -> int {
+        TextLineFile f;
+        ExchangeFolder mine(f, dir / "quizplayer");
         try {
-            answer = folder.read_answer(expected);
-        } catch (const IoError& e) {
-            ADD_FAILURE() << "reading otvet" << expected << ": " << e.message();
-            continue;
+            return mine.claim_first_free(stem::answer, {p, p % 4 + 1});
+        } catch (...) {
+            return 0;
         }
-        ASSERT_TRUE(answer.has_value());
-        SCOPED_TRACE("otvet" + std::to_string(expected));
-        ASSERT_GE(answer->player, 1);
-        ASSERT_LE(answer->player, players);
-        EXPECT_EQ(answer->answer, answer->player % 4 + 1) << "a partial file";
-        EXPECT_FALSE(seen[answer->player]) << "player " << int(answer->player) << " twice";
-        seen[answer->player] = true;
-        ++expected;
-    }
-    std::vector<int> numbers;
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        numbers.push_back(WEXITSTATUS(status));
-    }
+    };
+    const auto read_in_sequence = [&] {
+        // The players may be slow to come on a busy machine; only a hang ends the reading early.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (expected <= players && std::chrono::steady_clock::now() < give_up) {
+            if (!folder.message_exists(stem::answer, expected)) continue;
+            std::optional<ExchangeFolder::Answer> answer;
+            try {
+                answer = folder.read_answer(expected);
+            } catch (const IoError& e) {
+                ADD_FAILURE() << "reading otvet" << expected << ": " << e.message();
+                continue;
+            }
+            ASSERT_TRUE(answer.has_value());
+            SCOPED_TRACE("otvet" + std::to_string(expected));
+            ASSERT_GE(answer->player, 1);
+            ASSERT_LE(answer->player, players);
+            EXPECT_EQ(answer->answer, answer->player % 4 + 1) << "a partial file";
+            EXPECT_FALSE(seen[answer->player]) << "player " << int(answer->player) << " twice";
+            seen[answer->player] = true;
+            ++expected;
+        }
+    };
+    std::vector<int> numbers = race_processes(players, claim, read_in_sequence);
+    ASSERT_EQ(numbers.size(), size_t(players));
     EXPECT_EQ(expected, players + 1) << "otvet" << expected << " never came within two minutes";
     std::sort(numbers.begin(), numbers.end());
     for (int i = 0; i < players; ++i) EXPECT_EQ(numbers[i], i + 1);

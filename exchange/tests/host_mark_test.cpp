@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "exchange_folder.h"
+#include "process_race.h"
 #include "temp_folder.h"
 
 namespace {
@@ -58,38 +60,19 @@ TEST_F(HostMarkTest, AMarkAnybodyWroteReadsAsWellAsItCan) {
 // Hosts started at the same moment: exactly one makes its mark.
 TEST_F(HostMarkTest, OfHostsClaimingAtOnceOneHoldsTheFolder) {
     constexpr int hosts = 20;
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int h = 1; h <= hosts; ++h) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            ::close(go[1]);
-            char byte;
-            (void)!read(go[0], &byte, 1);  // all start when the pipe closes
-            TextLineFile f;
-            ExchangeFolder mine(f, dir / "quizhost");
-            bool made = false;
-            try {
-                made = mine.claim_host_mark(HostMark{"pc", h, h});
-            } catch (...) {
-                _exit(2);
-            }
-            _exit(made ? 1 : 0);
+    const std::vector<int> statuses = race_processes(hosts, [this](int h) {
+        TextLineFile f;
+        ExchangeFolder mine(f, dir / "quizhost");
+        try {
+            return mine.claim_host_mark(HostMark{"pc", h, h}) ? 1 : 0;
+        } catch (...) {
+            return 2;
         }
-        children.push_back(pid);
-    }
-    ::close(go[0]);
-    ::close(go[1]);
-    int holders = 0;
-    int failures = 0;
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        holders += WEXITSTATUS(status) == 1;
-        failures += WEXITSTATUS(status) == 2;
-    }
+    });
+    ASSERT_EQ(statuses.size(), size_t(hosts));
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), -1), 0) << "a host did not exit";
+    const auto holders = std::count(statuses.begin(), statuses.end(), 1);
+    const auto failures = std::count(statuses.begin(), statuses.end(), 2);
     EXPECT_EQ(holders, 1);
     EXPECT_EQ(failures, 0);
     std::optional<HostMark> mark = folder.read_host_mark();
