@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <cstring>
 
-#include "bare_window.h"
+#include "benchmarks/bare_window.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

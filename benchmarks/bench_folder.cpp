@@ -1,4 +1,4 @@
-#include "bench_folder.h"
+#include "benchmarks/bench_folder.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "operations.h"
+#include "benchmarks/operations.h"
 
 namespace {
 

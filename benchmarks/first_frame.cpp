@@ -15,7 +15,7 @@
 #include <cstdio>
 
 #include <set>
-#include "steady_time.h"
+#include "benchmarks/steady_time.h"
 
 namespace {}  // namespace
 

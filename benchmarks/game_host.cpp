@@ -19,13 +19,13 @@
 #include <thread>
 #include <vector>
 
-#include "bench_folder.h"
-#include "exchange_folder.h"
-#include "host_game.h"
-#include "null_views.h"
-#include "sample_texts.h"
-#include "steady_time.h"
-#include "text_line_file.h"
+#include "benchmarks/bench_folder.h"
+#include "benchmarks/null_views.h"
+#include "benchmarks/sample_texts.h"
+#include "benchmarks/steady_time.h"
+#include "exchange/exchange_folder.h"
+#include "exchange/text_line_file.h"
+#include "host/host_game.h"
 
 extern char** environ;
 

@@ -19,12 +19,12 @@
 #include <random>
 #include <thread>
 
-#include "code_page.h"
-#include "exchange_folder.h"
-#include "null_views.h"
-#include "player_client.h"
-#include "steady_time.h"
-#include "text_line_file.h"
+#include "benchmarks/null_views.h"
+#include "benchmarks/steady_time.h"
+#include "exchange/code_page.h"
+#include "exchange/exchange_folder.h"
+#include "exchange/text_line_file.h"
+#include "player/player_client.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "host_view.h"
-#include "player_view.h"
+#include "host/host_view.h"
+#include "player/player_view.h"
 
 // Windows that draw nothing: what is left of a tick is the logic and its file work. They keep
 // only what the logic reads back, and note the answer timer, which says when a question closed.

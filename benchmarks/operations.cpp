@@ -1,4 +1,4 @@
-#include "operations.h"
+#include "benchmarks/operations.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,14 +8,14 @@
 #include <optional>
 #include <stdexcept>
 
-#include "bench_folder.h"
-#include "exchange_folder.h"
-#include "host_game.h"
-#include "null_views.h"
-#include "player_client.h"
-#include "question_bank.h"
-#include "sample_texts.h"
-#include "text_line_file.h"
+#include "benchmarks/bench_folder.h"
+#include "benchmarks/null_views.h"
+#include "benchmarks/sample_texts.h"
+#include "exchange/exchange_folder.h"
+#include "exchange/text_line_file.h"
+#include "host/host_game.h"
+#include "host/question_bank.h"
+#include "player/player_client.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "sample_texts.h"
+#include "benchmarks/sample_texts.h"
 
-#include "code_page.h"
+#include "exchange/code_page.h"
 
 namespace sample {
 

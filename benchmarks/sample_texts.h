@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "exchange_folder.h"
+#include "exchange/exchange_folder.h"
 
 // What the measured operations carry: texts of the length a classroom question has, in
 // Windows-1251 as the files hold them.

@@ -23,12 +23,12 @@
 #include <memory>
 #include <string>
 
-#include "bare_window.h"
-#include "host_window.h"
-#include "player_window.h"
-#include "program_start.h"
-#include "steady_time.h"
-#include "text_line_file.h"
+#include "benchmarks/bare_window.h"
+#include "benchmarks/steady_time.h"
+#include "exchange/text_line_file.h"
+#include "host/window/host_window.h"
+#include "player/window/player_window.h"
+#include "window/program_start.h"
 
 namespace {
 

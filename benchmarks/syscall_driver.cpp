@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "operations.h"
+#include "benchmarks/operations.h"
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--list") {

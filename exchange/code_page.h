@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "io_error.h"
+#include "exchange/io_error.h"
 
 // Conversions between the system's Windows-1251 text and UTF-8, the encoding of the screen and
 // of this source code. Characters that Windows-1251 cannot hold become "?"; bytes that have no

@@ -1,4 +1,4 @@
-#include "exchange_folder.h"
+#include "exchange/exchange_folder.h"
 
 ExchangeFolder::ExchangeFolder(TextLineFile& file, const std::string& executable_path)
     : file_(file), folder_(folder_of(executable_path)) {}

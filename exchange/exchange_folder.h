@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "host_mark.h"
-#include "text_line_file.h"
+#include "exchange/host_mark.h"
+#include "exchange/text_line_file.h"
 
 // The five texts of the question file: the question and its four answers.
 struct QuestionTexts {

@@ -1,8 +1,8 @@
-#include "host_mark.h"
+#include "exchange/host_mark.h"
 
 #include <random>
 
-#include "system_calls.h"
+#include "exchange/system_calls.h"
 
 HostMark this_host() {
     SystemCalls& system = system_calls();

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "io_error.h"
+#include "exchange/io_error.h"
 
 // Which host program holds a game folder: the computer it runs on, its process there, and a
 // number drawn when it made the mark, which tells two host programs of one process apart and

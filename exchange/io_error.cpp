@@ -1,4 +1,4 @@
-#include "io_error.h"
+#include "exchange/io_error.h"
 
 #include <utility>
 

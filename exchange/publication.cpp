@@ -1,4 +1,4 @@
-#include "publication.h"
+#include "exchange/publication.h"
 
 #include <cctype>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "system_calls.h"
+#include "exchange/system_calls.h"
 
 // The publication of a message file. The file is written whole into a private temporary file
 // in its folder, created exclusively, and then published under its name in one step, so that

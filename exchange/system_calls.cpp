@@ -1,6 +1,6 @@
-#include "system_calls.h"
+#include "exchange/system_calls.h"
 
-#include "text_line_file.h"
+#include "exchange/text_line_file.h"
 
 namespace {
 

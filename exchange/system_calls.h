@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "io_error.h"
+#include "exchange/io_error.h"
 
 // An open file. What it stands for is the platform's business.
 enum class FileHandle : std::intptr_t { none = -1 };

@@ -1,6 +1,6 @@
 // The system seam on Linux.
 
-#include "system_calls_posix.h"
+#include "exchange/system_calls_posix.h"
 
 #include <fcntl.h>
 #include <limits.h>

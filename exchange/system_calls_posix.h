@@ -2,7 +2,7 @@
 
 // The POSIX half's reading of an error number, apart so that its table can be tested.
 
-#include "system_calls.h"
+#include "exchange/system_calls.h"
 
 // The calls whose error numbers mean something of their own.
 enum class PosixCall : std::uint8_t { other, lock, link, rename_new };

@@ -1,4 +1,4 @@
-#include "text_line_file.h"
+#include "exchange/text_line_file.h"
 
 #include <cstring>
 

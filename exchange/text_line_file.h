@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "io_error.h"
-#include "publication.h"
-#include "system_calls.h"
+#include "exchange/io_error.h"
+#include "exchange/publication.h"
+#include "exchange/system_calls.h"
 
 // Line-oriented reading and writing of one file at a time, and the few file-system helpers the
 // exchange needs. With the publication of message files (publication.h), this is the only way

@@ -1,11 +1,11 @@
-#include "host_game.h"
+#include "host/host_game.h"
 
 #include <algorithm>
 #include <exception>
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
+#include "exchange/code_page.h"
 
 namespace {
 

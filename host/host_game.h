@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "exchange_folder.h"
-#include "host_view.h"
-#include "question_bank.h"
+#include "exchange/exchange_folder.h"
+#include "host/host_view.h"
+#include "host/question_bank.h"
 
 // The game as the quiz master's program knows it. Every operation runs to its end on the
 // window's thread, called from one of the window's events; an I/O error ends it at that step

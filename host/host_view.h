@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "io_error.h"
+#include "exchange/io_error.h"
 
 enum class AnswerColour { window, green };
 

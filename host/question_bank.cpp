@@ -1,9 +1,9 @@
-#include "question_bank.h"
+#include "host/question_bank.h"
 
 #include <memory>
 #include <string_view>
 
-#include "code_page.h"
+#include "exchange/code_page.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "text_line_file.h"
+#include "exchange/text_line_file.h"
 
 // One question of the bank.
 struct vopros {

@@ -1,10 +1,10 @@
-#include "player_client.h"
+#include "player/player_client.h"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 
-#include "code_page.h"
+#include "exchange/code_page.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "exchange_folder.h"
-#include "player_view.h"
+#include "exchange/exchange_folder.h"
+#include "player/player_view.h"
 
 // The player's side of the game: registration, following the question file, choosing and
 // sending an answer. Every operation runs to its end on the window's thread; an I/O error ends

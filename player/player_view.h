@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "io_error.h"
+#include "exchange/io_error.h"
 
 enum class ChoiceColour { window, red };
 

@@ -1,9 +1,9 @@
-#include "bank_file.h"
+#include "reliability/bank_file.h"
 
 #include <fstream>
 #include <stdexcept>
 
-#include "code_page.h"
+#include "exchange/code_page.h"
 
 std::vector<BankQuestion> numbered_questions(int count) {
     std::vector<BankQuestion> questions;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "io_error.h"
+#include "exchange/io_error.h"
 
 // A question of a check's bank, in Windows-1251 as the files hold it.
 struct BankQuestion {

@@ -17,9 +17,9 @@
 #include <sstream>
 #include <thread>
 
-#include "code_page.h"
-#include "game_fixture.h"
-#include "run_size.h"
+#include "exchange/code_page.h"
+#include "reliability/game_fixture.h"
+#include "reliability/run_size.h"
 
 #ifndef HEADLESS_PLAYER
 #error "HEADLESS_PLAYER must name the headless_player program"

@@ -9,9 +9,9 @@
 
 #include <cstdio>
 
-#include "game_fixture.h"
-#include "lock_holder.h"
-#include "question_watcher.h"
+#include "reliability/game_fixture.h"
+#include "reliability/lock_holder.h"
+#include "reliability/question_watcher.h"
 
 namespace {
 

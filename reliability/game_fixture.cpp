@@ -1,4 +1,4 @@
-#include "game_fixture.h"
+#include "reliability/game_fixture.h"
 
 void GameFixture::SetUp() {
     new_host();

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "bank_file.h"
-#include "host_bench.h"
-#include "player_bench.h"
-#include "scratch_folder.h"
+#include "reliability/bank_file.h"
+#include "reliability/host_bench.h"
+#include "reliability/player_bench.h"
+#include "reliability/scratch_folder.h"
 
 // A game in a fresh folder: the host with a bank of three questions loaded and registration
 // open, and players that join it, all in the test's process.

@@ -1,6 +1,6 @@
-#include "host_bench.h"
+#include "reliability/host_bench.h"
 
-#include "code_page.h"
+#include "exchange/code_page.h"
 
 HostBench::HostBench(const std::string& folder)
     : folder_(file_, folder + "quizhost"), game_(*this, folder_, file_) {

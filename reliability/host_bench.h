@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host_game.h"
-#include "host_view.h"
+#include "host/host_game.h"
+#include "host/host_view.h"
 
 // The quiz master's program without its window: HostGame over a screen that keeps what it is
 // shown, each operation run as a window handler runs it, so that an I/O error ends it and

@@ -14,9 +14,9 @@
 #include <random>
 #include <thread>
 
-#include "game_fixture.h"
-#include "question_watcher.h"
-#include "run_size.h"
+#include "reliability/game_fixture.h"
+#include "reliability/question_watcher.h"
+#include "reliability/run_size.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include <functional>
 
-#include "code_page.h"
-#include "game_fixture.h"
-#include "isolated_run.h"
-#include "run_size.h"
+#include "exchange/code_page.h"
+#include "reliability/game_fixture.h"
+#include "reliability/isolated_run.h"
+#include "reliability/run_size.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QWindow>
 
-#include "code_page.h"
-#include "host_window.h"
-#include "patience.h"
-#include "player_window.h"
-#include "screen_text.h"
+#include "exchange/code_page.h"
+#include "host/window/host_window.h"
+#include "player/window/player_window.h"
+#include "window/screen_text.h"
+#include "window/tests/patience.h"
 
 class HostileNamesWindowTest : public QObject {
     Q_OBJECT

@@ -12,9 +12,9 @@
 #include <random>
 #include <thread>
 
-#include "code_page.h"
-#include "game_fixture.h"
-#include "run_size.h"
+#include "exchange/code_page.h"
+#include "reliability/game_fixture.h"
+#include "reliability/run_size.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "isolated_run.h"
+#include "reliability/isolated_run.h"
 
 #include <poll.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "lock_holder.h"
+#include "reliability/lock_holder.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

@@ -1,6 +1,6 @@
-#include "player_bench.h"
+#include "reliability/player_bench.h"
 
-#include "code_page.h"
+#include "exchange/code_page.h"
 
 PlayerBench::PlayerBench(const std::string& folder, const Text& name)
     : view_(name), folder_(file_, folder + "quizplayer"), client_(view_, folder_) {}

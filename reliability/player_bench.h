@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "headless_player_view.h"
-#include "player_client.h"
+#include "player/player_client.h"
+#include "tools/headless_player_view.h"
 
 // One pupil's program without its window, in the test's own process: PlayerClient over the
 // headless view, each operation run as a window handler runs it.

@@ -1,4 +1,4 @@
-#include "question_watcher.h"
+#include "reliability/question_watcher.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "exchange_folder.h"
+#include "exchange/exchange_folder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "bank_file.h"
+#include "reliability/bank_file.h"
 
 // A player's program that reads the question file over and over, as fast as it can, in a
 // process of its own, and counts every reading that is not one of the questions it is told to

@@ -1,4 +1,4 @@
-#include "scratch_folder.h"
+#include "reliability/scratch_folder.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -1,6 +1,6 @@
-#include "game_bank.h"
+#include "tests/game_bank.h"
 
-#include "game_rig.h"
+#include "host/tests/game_rig.h"
 
 std::string bank_bytes(const std::vector<GameQuestion>& questions) {
     std::string bytes;

@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "code_page.h"
-#include "game_bank.h"
-#include "game_rig.h"
+#include "exchange/code_page.h"
+#include "host/tests/game_rig.h"
+#include "tests/game_bank.h"
 
 #ifndef HEADLESS_PLAYER
 #error "HEADLESS_PLAYER must name the headless_player program"

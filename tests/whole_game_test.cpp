@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "game_bank.h"
-#include "game_rig.h"
-#include "player_program.h"
+#include "exchange/code_page.h"
+#include "host/tests/game_rig.h"
+#include "player/tests/player_program.h"
+#include "tests/game_bank.h"
 
 namespace {
 

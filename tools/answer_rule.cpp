@@ -1,4 +1,4 @@
-#include "answer_rule.h"
+#include "tools/answer_rule.h"
 
 int AnswerRule::choose(const HeadlessPlayerView& view, std::mt19937& random) const {
     switch (kind) {

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "headless_player_view.h"
+#include "tools/headless_player_view.h"
 
 // How a headless player picks its answer box once a question is open.
 struct AnswerRule {

@@ -1,10 +1,10 @@
-#include "headless_options.h"
+#include "tools/headless_options.h"
 
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
 
-#include "code_page.h"
+#include "exchange/code_page.h"
 
 const char headless_usage[] =
     "usage: headless_player --folder DIR --name NAME\n"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "answer_rule.h"
+#include "tools/answer_rule.h"
 
 // The command line of the headless player.
 struct HeadlessOptions {

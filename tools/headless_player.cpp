@@ -9,12 +9,12 @@
 #include <stdexcept>
 #include <thread>
 
-#include "code_page.h"
-#include "exchange_folder.h"
-#include "headless_options.h"
-#include "headless_player_view.h"
-#include "player_client.h"
-#include "text_line_file.h"
+#include "exchange/code_page.h"
+#include "exchange/exchange_folder.h"
+#include "exchange/text_line_file.h"
+#include "player/player_client.h"
+#include "tools/headless_options.h"
+#include "tools/headless_player_view.h"
 
 namespace {
 

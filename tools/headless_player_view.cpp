@@ -1,4 +1,4 @@
-#include "headless_player_view.h"
+#include "tools/headless_player_view.h"
 
 void HeadlessPlayerView::set_visible(PlayerControl control, bool visible) {
     if (control == PlayerControl::BitBtn2) send_visible_ = visible;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "player_view.h"
+#include "player/player_view.h"
 
 // The player's window without a screen: it keeps what the logic shows, so that a program can
 // look at the question and the send button the way a player looks at the window.

@@ -1,4 +1,4 @@
-#include "bitmap_button.h"
+#include "window/bitmap_button.h"
 
 #include <QPainter>
 #include <QPainterPath>

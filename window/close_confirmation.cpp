@@ -1,4 +1,4 @@
-#include "close_confirmation.h"
+#include "window/close_confirmation.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "default_button.h"
+#include "window/default_button.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

@@ -1,11 +1,11 @@
-#include "error_box.h"
+#include "window/error_box.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 
-#include "program_start.h"
-#include "screen_text.h"
+#include "window/program_start.h"
+#include "window/screen_text.h"
 
 void show_error_box(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, application_title(), text, QMessageBox::Ok, parent);

@@ -12,7 +12,7 @@
 #include <QString>
 #include <exception>
 
-#include "io_error.h"
+#include "exchange/io_error.h"
 
 class QWidget;
 

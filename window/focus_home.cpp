@@ -1,4 +1,4 @@
-#include "focus_home.h"
+#include "window/focus_home.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "form_style.h"
+#include "window/form_style.h"
 
 #include <QApplication>
 #include <QPalette>

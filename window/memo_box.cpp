@@ -1,4 +1,4 @@
-#include "memo_box.h"
+#include "window/memo_box.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

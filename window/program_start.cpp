@@ -1,11 +1,11 @@
-#include "program_start.h"
+#include "window/program_start.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
 #include <QWidget>
 
-#include "qt_translation.h"
+#include "window/qt_translation.h"
 
 QString application_title() {
     return QStringLiteral("Кругозорка");

@@ -1,9 +1,9 @@
-#include "question_box.h"
+#include "window/question_box.h"
 
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "program_start.h"
+#include "window/program_start.h"
 
 bool ask_yes_no(QWidget* parent, const QString& question) {
     QMessageBox box(QMessageBox::Question, application_title(), question, QMessageBox::NoButton,

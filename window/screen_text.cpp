@@ -1,8 +1,8 @@
-#include "screen_text.h"
+#include "window/screen_text.h"
 
 #include <string_view>
 
-#include "code_page.h"
+#include "exchange/code_page.h"
 
 QString to_screen(const Text& text) {
     return QString::fromStdString(utf8_from_cp1251(text));

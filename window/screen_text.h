@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "io_error.h"
+#include "exchange/io_error.h"
 
 QString to_screen(const Text& text);
 Text from_screen(const QString& text);

@@ -1,4 +1,4 @@
-#include "session_end.h"
+#include "window/session_end.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

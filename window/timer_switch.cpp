@@ -1,4 +1,4 @@
-#include "timer_switch.h"
+#include "window/timer_switch.h"
 
 #include <QTimer>
 

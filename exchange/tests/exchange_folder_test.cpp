@@ -1,4 +1,4 @@
-#include "exchange_folder.h"
+#include "exchange/exchange_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <chrono>
 #include <vector>
 
-#include "process_race.h"
-#include "temp_folder.h"
+#include "exchange/tests/process_race.h"
+#include "exchange/tests/temp_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "faulty_system_calls.h"
+#include "exchange/tests/faulty_system_calls.h"
 
 #include <algorithm>
 

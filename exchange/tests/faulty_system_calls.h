@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "system_calls.h"
+#include "exchange/system_calls.h"
 
 // The calls of the system seam, by name.
 enum class Call {

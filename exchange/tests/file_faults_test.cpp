@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "case_name.h"
-#include "faulty_system_calls.h"
-#include "temp_folder.h"
-#include "text_line_file.h"
+#include "exchange/tests/case_name.h"
+#include "exchange/tests/faulty_system_calls.h"
+#include "exchange/tests/temp_folder.h"
+#include "exchange/text_line_file.h"
 
 namespace {
 

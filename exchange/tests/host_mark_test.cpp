@@ -1,5 +1,5 @@
 // The mark of the host program that holds a game folder.
-#include "host_mark.h"
+#include "exchange/host_mark.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange_folder.h"
-#include "process_race.h"
-#include "temp_folder.h"
+#include "exchange/exchange_folder.h"
+#include "exchange/tests/process_race.h"
+#include "exchange/tests/temp_folder.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "system_calls_posix.h"
+#include "exchange/system_calls_posix.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // step after it failing. Whatever happens, a message is either published whole under its name or
 // nothing stays under that name, and no temporary file stays behind.
 
-#include "publication.h"
+#include "exchange/publication.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "case_name.h"
-#include "exchange_folder.h"
-#include "faulty_system_calls.h"
-#include "temp_folder.h"
+#include "exchange/exchange_folder.h"
+#include "exchange/tests/case_name.h"
+#include "exchange/tests/faulty_system_calls.h"
+#include "exchange/tests/temp_folder.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "temp_folder.h"
-#include "text_line_file.h"
+#include "exchange/tests/temp_folder.h"
+#include "exchange/text_line_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "text_line_file.h"
+#include "exchange/text_line_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_folder.h"
+#include "exchange/tests/temp_folder.h"
 
 namespace {
 

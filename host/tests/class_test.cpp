@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game_rig.h"
+#include "host/tests/game_rig.h"
 
 namespace {
 

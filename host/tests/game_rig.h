@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "exchange_folder.h"
-#include "host_game.h"
-#include "recording_host_view.h"
-#include "temp_folder.h"
+#include "exchange/exchange_folder.h"
+#include "exchange/tests/temp_folder.h"
+#include "host/host_game.h"
+#include "host/tests/recording_host_view.h"
 
 inline Text ru(const std::string& utf8) {
     return cp1251_from_utf8(utf8);

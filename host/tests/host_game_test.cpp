@@ -1,5 +1,5 @@
 // The game on the host's side through real files: asking, collecting, scoring and closing.
-#include "host_game.h"
+#include "host/host_game.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "game_rig.h"
+#include "host/tests/game_rig.h"
 
 namespace {
 

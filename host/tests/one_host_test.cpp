@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "game_rig.h"
+#include "host/tests/game_rig.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "question_bank.h"
+#include "host/question_bank.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "code_page.h"
-#include "game_rig.h"
+#include "exchange/code_page.h"
+#include "host/tests/game_rig.h"
 
 namespace {
 

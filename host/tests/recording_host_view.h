@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "code_page.h"
-#include "host_view.h"
+#include "exchange/code_page.h"
+#include "host/host_view.h"
 
 // A host window that only remembers what it was told. It starts as the window does after its
 // creation: both buttons hidden, the start button enabled with its design caption "Начать",

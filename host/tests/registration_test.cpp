@@ -1,7 +1,7 @@
 // Registration of players through real files, as the host's window drives it.
 #include <gtest/gtest.h>
 
-#include "game_rig.h"
+#include "host/tests/game_rig.h"
 
 namespace {
 

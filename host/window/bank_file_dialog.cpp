@@ -1,4 +1,4 @@
-#include "bank_file_dialog.h"
+#include "host/window/bank_file_dialog.h"
 
 #include <QDir>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "host_layout.h"
+#include "host/window/host_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "host_window.h"
+#include "host/window/host_window.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -16,20 +16,20 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "bank_file_dialog.h"
-#include "bitmap_button.h"
-#include "close_confirmation.h"
-#include "code_page.h"
-#include "default_button.h"
-#include "error_box.h"
-#include "focus_home.h"
-#include "form_style.h"
-#include "host_layout.h"
-#include "memo_box.h"
-#include "program_start.h"
-#include "question_box.h"
-#include "screen_text.h"
-#include "timer_switch.h"
+#include "exchange/code_page.h"
+#include "host/window/bank_file_dialog.h"
+#include "host/window/host_layout.h"
+#include "window/bitmap_button.h"
+#include "window/close_confirmation.h"
+#include "window/default_button.h"
+#include "window/error_box.h"
+#include "window/focus_home.h"
+#include "window/form_style.h"
+#include "window/memo_box.h"
+#include "window/program_start.h"
+#include "window/question_box.h"
+#include "window/screen_text.h"
+#include "window/timer_switch.h"
 
 namespace {
 

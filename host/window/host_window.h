@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "exchange_folder.h"
-#include "host_game.h"
-#include "host_view.h"
-#include "text_line_file.h"
+#include "exchange/exchange_folder.h"
+#include "exchange/text_line_file.h"
+#include "host/host_game.h"
+#include "host/host_view.h"
 
 class BitmapButton;
 class MemoBox;

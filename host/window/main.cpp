@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "host_window.h"
-#include "program_start.h"
-#include "text_line_file.h"
+#include "exchange/text_line_file.h"
+#include "host/window/host_window.h"
+#include "window/program_start.h"
 
 int main(int argc, char** argv) {
     return run_program(argc, argv, [] { return std::make_unique<HostWindow>(executable_path()); });

@@ -1,4 +1,4 @@
-#include "player_client.h"
+#include "player/player_client.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "code_page.h"
-#include "player_program.h"
+#include "exchange/code_page.h"
+#include "player/tests/player_program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "player_program.h"
+#include "player/tests/player_program.h"
 
 std::string question_file(std::string_view question, std::string_view a1, std::string_view a2,
                           std::string_view a3, std::string_view a4) {

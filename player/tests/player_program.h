@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-#include "exchange_folder.h"
-#include "player_client.h"
-#include "recording_player_view.h"
-#include "temp_folder.h"
-#include "text_line_file.h"
+#include "exchange/exchange_folder.h"
+#include "exchange/tests/temp_folder.h"
+#include "exchange/text_line_file.h"
+#include "player/player_client.h"
+#include "player/tests/recording_player_view.h"
 
 // One player program as its window would make it: its own file, exchange folder, window and
 // logic, over a given folder.

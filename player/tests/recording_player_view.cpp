@@ -1,8 +1,8 @@
-#include "recording_player_view.h"
+#include "player/tests/recording_player_view.h"
 
 #include <stdexcept>
 
-#include "code_page.h"
+#include "exchange/code_page.h"
 
 RecordingPlayerView::RecordingPlayerView() : caption_(cp1251_from_utf8("Кругозорка")) {
     visible_[static_cast<int>(PlayerControl::Edit1)] = true;

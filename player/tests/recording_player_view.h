@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "player_view.h"
+#include "player/player_view.h"
 
 // A PlayerView that keeps what the logic has put on screen, as the player's window would show
 // it, for tests to look at. The start state is the window's at its creation.

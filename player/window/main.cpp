@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "player_window.h"
-#include "program_start.h"
-#include "text_line_file.h"
+#include "exchange/text_line_file.h"
+#include "player/window/player_window.h"
+#include "window/program_start.h"
 
 int main(int argc, char** argv) {
     return run_program(argc, argv,

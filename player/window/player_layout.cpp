@@ -1,4 +1,4 @@
-#include "player_layout.h"
+#include "player/window/player_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "player_window.h"
+#include "player/window/player_window.h"
 
 #include <limits>
 
@@ -15,18 +15,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "bitmap_button.h"
-#include "close_confirmation.h"
-#include "default_button.h"
-#include "error_box.h"
-#include "focus_home.h"
-#include "form_style.h"
-#include "memo_box.h"
-#include "program_start.h"
-#include "question_box.h"
-#include "screen_text.h"
-#include "session_end.h"
-#include "timer_switch.h"
+#include "window/bitmap_button.h"
+#include "window/close_confirmation.h"
+#include "window/default_button.h"
+#include "window/error_box.h"
+#include "window/focus_home.h"
+#include "window/form_style.h"
+#include "window/memo_box.h"
+#include "window/program_start.h"
+#include "window/question_box.h"
+#include "window/screen_text.h"
+#include "window/session_end.h"
+#include "window/timer_switch.h"
 
 namespace {
 

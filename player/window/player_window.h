@@ -8,11 +8,11 @@
 #include <QString>
 #include <QWidget>
 
-#include "exchange_folder.h"
-#include "player_client.h"
-#include "player_layout.h"
-#include "player_view.h"
-#include "text_line_file.h"
+#include "exchange/exchange_folder.h"
+#include "exchange/text_line_file.h"
+#include "player/player_client.h"
+#include "player/player_view.h"
+#include "player/window/player_layout.h"
 
 class BitmapButton;
 class MemoBox;

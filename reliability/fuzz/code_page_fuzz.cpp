@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "code_page.h"
-#include "fuzz_support.h"
+#include "exchange/code_page.h"
+#include "reliability/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,4 +1,4 @@
-#include "fuzz_support.h"
+#include "reliability/fuzz/fuzz_support.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

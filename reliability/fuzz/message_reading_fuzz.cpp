@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "exchange_folder.h"
-#include "fuzz_support.h"
-#include "reading_model.h"
+#include "exchange/exchange_folder.h"
+#include "reliability/fuzz/fuzz_support.h"
+#include "reliability/fuzz/reading_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view content(reinterpret_cast<const char*>(data), size);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
-#include "question_bank.h"
-#include "reading_model.h"
+#include "host/question_bank.h"
+#include "reliability/fuzz/fuzz_support.h"
+#include "reliability/fuzz/reading_model.h"
 
 namespace {
 

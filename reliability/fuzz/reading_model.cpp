@@ -1,4 +1,4 @@
-#include "reading_model.h"
+#include "reliability/fuzz/reading_model.h"
 
 namespace {
 

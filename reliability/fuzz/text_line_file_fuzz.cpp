@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz_support.h"
-#include "reading_model.h"
-#include "text_line_file.h"
+#include "exchange/text_line_file.h"
+#include "reliability/fuzz/fuzz_support.h"
+#include "reliability/fuzz/reading_model.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange_folder.h"
-#include "fuzz_support.h"
-#include "reading_model.h"
+#include "exchange/exchange_folder.h"
+#include "reliability/fuzz/fuzz_support.h"
+#include "reliability/fuzz/reading_model.h"
 
 namespace {
 

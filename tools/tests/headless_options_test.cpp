@@ -1,4 +1,4 @@
-#include "headless_options.h"
+#include "tools/headless_options.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "close_confirmation.h"
-#include "open_dialog.h"
-#include "qt_translation.h"
+#include "window/close_confirmation.h"
+#include "window/qt_translation.h"
+#include "window/tests/open_dialog.h"
 
 namespace {
 

@@ -8,17 +8,17 @@
 #include <QTimer>
 #include <functional>
 
-#include "bitmap_button.h"
-#include "close_confirmation.h"
-#include "default_button.h"
-#include "error_box.h"
-#include "focus_home.h"
-#include "form_style.h"
-#include "memo_box.h"
-#include "open_dialog.h"
-#include "patience.h"
-#include "screen_text.h"
-#include "timer_switch.h"
+#include "window/bitmap_button.h"
+#include "window/close_confirmation.h"
+#include "window/default_button.h"
+#include "window/error_box.h"
+#include "window/focus_home.h"
+#include "window/form_style.h"
+#include "window/memo_box.h"
+#include "window/screen_text.h"
+#include "window/tests/open_dialog.h"
+#include "window/tests/patience.h"
+#include "window/timer_switch.h"
 
 namespace {
 

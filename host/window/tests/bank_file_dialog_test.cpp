@@ -16,9 +16,9 @@
 #include <QUrl>
 #include <memory>
 
-#include "host_window.h"
-#include "open_dialog.h"
-#include "qt_translation.h"
+#include "host/window/host_window.h"
+#include "window/qt_translation.h"
+#include "window/tests/open_dialog.h"
 
 namespace {
 

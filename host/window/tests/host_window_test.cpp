@@ -23,15 +23,15 @@
 #include <functional>
 #include <memory>
 
-#include "bitmap_button.h"
-#include "code_page.h"
-#include "form_style.h"
-#include "host_layout.h"
-#include "host_window.h"
-#include "memo_box.h"
-#include "open_dialog.h"
-#include "patience.h"
-#include "text_line_file.h"
+#include "exchange/code_page.h"
+#include "exchange/text_line_file.h"
+#include "host/window/host_layout.h"
+#include "host/window/host_window.h"
+#include "window/bitmap_button.h"
+#include "window/form_style.h"
+#include "window/memo_box.h"
+#include "window/tests/open_dialog.h"
+#include "window/tests/patience.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "player_layout.h"
+#include "player/window/player_layout.h"
 
 // The layouts creation must make on screens of three widths, with the labels at their design
 // widths (Label1 301, Label2 444).

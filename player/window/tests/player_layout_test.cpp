@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "expected_layouts.h"
-#include "player_layout.h"
+#include "player/window/player_layout.h"
+#include "player/window/tests/expected_layouts.h"
 
 Q_DECLARE_METATYPE(PlayerLayout)
 

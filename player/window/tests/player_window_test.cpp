@@ -15,15 +15,15 @@
 #include <memory>
 #include <optional>
 
-#include "bitmap_button.h"
-#include "code_page.h"
-#include "expected_layouts.h"
-#include "form_style.h"
-#include "memo_box.h"
-#include "patience.h"
-#include "player_window.h"
-#include "program_start.h"
-#include "text_line_file.h"
+#include "exchange/code_page.h"
+#include "exchange/text_line_file.h"
+#include "player/window/player_window.h"
+#include "player/window/tests/expected_layouts.h"
+#include "window/bitmap_button.h"
+#include "window/form_style.h"
+#include "window/memo_box.h"
+#include "window/program_start.h"
+#include "window/tests/patience.h"
 
 namespace {
 
