@@ -13,6 +13,14 @@
 
 #include "exchange/io_error.h"
 
+// The characters after which a path names what is inside a folder: Windows takes "\\", "/" and
+// the ":" of a drive ("C:quizhost.exe"), Linux "/" alone (a "\\" is part of a Linux name).
+#ifdef _WIN32
+inline constexpr std::string_view path_separators = "\\/:";
+#else
+inline constexpr std::string_view path_separators = "/";
+#endif
+
 // An open file. What it stands for is the platform's business.
 enum class FileHandle : std::intptr_t { none = -1 };
 

@@ -411,7 +411,7 @@ void delete_file(const std::string& path) {
 }
 
 std::string folder_of(const std::string& path) {
-    size_t slash = path.rfind('/');
+    size_t slash = path.find_last_of(path_separators);
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 

@@ -107,7 +107,8 @@ bool file_exists(const std::string& path);
 // Deletes the file if it can: never a file that one of the system's programs has open, never
 // a folder or special entry; every failure is ignored.
 void delete_file(const std::string& path);
-// The path up to and including its last "/"; empty when it holds none.
+// The path up to and including its last path separator (path_separators: "/" on Linux; "\\",
+// "/" or ":" on Windows); empty when it holds none.
 std::string folder_of(const std::string& path);
 // The full path of the running executable.
 std::string executable_path();

@@ -11,6 +11,7 @@
 
 #include "exchange/code_page.h"
 #include "exchange/exchange_folder.h"
+#include "exchange/system_calls.h"
 #include "exchange/text_line_file.h"
 #include "player/player_client.h"
 #include "tools/headless_options.h"
@@ -72,7 +73,9 @@ class HeadlessPlayer {
 
   private:
     static std::string with_separator(const std::string& folder) {
-        return folder.empty() || folder.back() == '/' ? folder : folder + "/";
+        return folder.empty() || path_separators.find(folder.back()) != std::string_view::npos
+                   ? folder
+                   : folder + path_separators.front();
     }
 
     // Runs one operation of the logic as a window handler would: an I/O error ends it and is

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "exchange/exchange_folder.h"
+#include "exchange/system_calls.h"
 #include "exchange/tests/temp_folder.h"
 #include "host/host_game.h"
 #include "host/tests/recording_host_view.h"
@@ -74,11 +72,12 @@ struct HostProgram {
 // write lock and will neither open nor delete the file until it is released.
 class WriteLock {
   public:
-    explicit WriteLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR)) {
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        held_ = fd_ >= 0 && fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+    explicit WriteLock(const std::string& path) {
+        SystemCalls& system = system_calls();
+        Opened opened = system.open(path, OpenMode::write_existing);
+        if (!opened.done()) return;
+        file_ = opened.file;
+        held_ = system.lock(file_, LockKind::exclusive).done();
     }
     ~WriteLock() { release(); }
     WriteLock(const WriteLock&) = delete;
@@ -86,12 +85,12 @@ class WriteLock {
 
     bool held() const { return held_; }
     void release() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+        if (file_ != FileHandle::none) system_calls().close(file_);
+        file_ = FileHandle::none;
         held_ = false;
     }
 
   private:
-    int fd_;
+    FileHandle file_ = FileHandle::none;
     bool held_ = false;
 };

@@ -2,7 +2,12 @@
 #include "host/host_game.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <filesystem>
 
 #include <functional>
 #include <vector>
@@ -214,7 +219,7 @@ TEST_F(HostGameTest, AnAnswerFileStillBeingWrittenIsReadAtALaterTick) {
 
 TEST_F(HostGameTest, AFailedPublicationAsksTheSameQuestionAgain) {
     // A folder under the question file's name: replacing it fails, whoever runs the test.
-    ASSERT_EQ(mkdir((rig.dir / "vopros").c_str(), 0777), 0);
+    ASSERT_EQ(std::filesystem::create_directory(rig.dir / "vopros"), 0);
     rig.dir.write("vopros/keep", "x");
     EXPECT_THROW(game.ask_next_question(), IoError);
     EXPECT_EQ(game.position(), 0);
@@ -236,7 +241,7 @@ TEST_F(HostGameTest, TheLastQuestionIsRetriedAfterAFailedPublication) {
     GameRig one;
     one.load_bank(bank_record(q2, a2, 2));
     one.register_players(1);
-    ASSERT_EQ(mkdir((one.dir / "vopros").c_str(), 0777), 0);
+    ASSERT_EQ(std::filesystem::create_directory(one.dir / "vopros"), 0);
     EXPECT_THROW(one.game.ask_next_question(), IoError);
     EXPECT_EQ(one.game.position(), 0);
     EXPECT_TRUE(one.view.start_enabled);
@@ -379,9 +384,11 @@ TEST(EntriesThatAreNoMessages, AreNobodysNumberInRegistrationAndAnswers) {
         const char* name;
         std::function<void(const std::string&)> make;
     } kinds[] = {
-        {"a folder", [](const std::string& path) { mkdir(path.c_str(), 0777); }},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+#ifndef _WIN32
         {"a link", [](const std::string& path) { symlink("/etc/hostname", path.c_str()); }},
         {"a FIFO", [](const std::string& path) { mkfifo(path.c_str(), 0666); }},
+#endif
     };
     for (const auto& kind : kinds) {
         SCOPED_TRACE(kind.name);
