@@ -136,6 +136,9 @@ Entry entry_of(HANDLE handle) {
 constexpr DWORD reader_sharing = FILE_SHARE_READ | FILE_SHARE_DELETE;
 // A writer shares nothing: every other opening, and every deletion, fails while it writes.
 constexpr DWORD writer_sharing = 0;
+// An existing file is opened for writing only to look at its locks before it is deleted
+// (delete_file): it shares deletion, so that the deletion is not refused for this very opening.
+constexpr DWORD looker_sharing = FILE_SHARE_DELETE;
 
 struct Request {
     DWORD access;
@@ -153,7 +156,7 @@ Request request_of(OpenMode mode) {
         case OpenMode::write:
             return {GENERIC_WRITE, writer_sharing, OPEN_ALWAYS, FILE_FLAG_OPEN_REPARSE_POINT};
         case OpenMode::write_existing:
-            return {GENERIC_WRITE, writer_sharing, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT};
+            return {GENERIC_WRITE, looker_sharing, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT};
         case OpenMode::create_new:
             return {GENERIC_WRITE, writer_sharing, CREATE_NEW, 0};
     }
@@ -301,6 +304,11 @@ class WindowsSystemCalls final : public SystemCalls {
             return Outcome{};
         const DWORD error = GetLastError();
         if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return failure(error);
+        // Only a file is moved aside: a folder of that name is refused as it is.
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES ||
+            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+            return failure(error);
         const std::wstring aside = wide_from_utf8(aside_name(to));
         if (!MoveFileExW(target.c_str(), aside.c_str(), 0)) return failure(error);
         if (!MoveFileExW(source.c_str(), target.c_str(), 0)) {

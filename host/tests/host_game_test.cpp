@@ -219,7 +219,7 @@ TEST_F(HostGameTest, AnAnswerFileStillBeingWrittenIsReadAtALaterTick) {
 
 TEST_F(HostGameTest, AFailedPublicationAsksTheSameQuestionAgain) {
     // A folder under the question file's name: replacing it fails, whoever runs the test.
-    ASSERT_EQ(std::filesystem::create_directory(rig.dir / "vopros"), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(rig.dir / "vopros"));
     rig.dir.write("vopros/keep", "x");
     EXPECT_THROW(game.ask_next_question(), IoError);
     EXPECT_EQ(game.position(), 0);
@@ -241,11 +241,11 @@ TEST_F(HostGameTest, TheLastQuestionIsRetriedAfterAFailedPublication) {
     GameRig one;
     one.load_bank(bank_record(q2, a2, 2));
     one.register_players(1);
-    ASSERT_EQ(std::filesystem::create_directory(one.dir / "vopros"), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(one.dir / "vopros"));
     EXPECT_THROW(one.game.ask_next_question(), IoError);
     EXPECT_EQ(one.game.position(), 0);
     EXPECT_TRUE(one.view.start_enabled);
-    rmdir((one.dir / "vopros").c_str());
+    std::filesystem::remove(one.dir / "vopros");
     one.game.ask_next_question();
     EXPECT_EQ(one.game.position(), 1);
     EXPECT_EQ(one.dir.read("vopros"), question_file(q2, a2));
