@@ -17,3 +17,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # Test programs run under Wine (cmake/wine-run).
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
+
+# Qt for Windows, where scripts/build-qt-windows has built it; its tools (moc, rcc, uic) are
+# those of the installed Linux Qt of the same version.
+set(KZ_QT_WINDOWS "/var/cache/krugozorka/qt-6.4.2-mingw" CACHE PATH "Qt for Windows")
+if(EXISTS "${KZ_QT_WINDOWS}/.complete")
+    list(APPEND CMAKE_FIND_ROOT_PATH "${KZ_QT_WINDOWS}")
+    set(QT_HOST_PATH /usr)
+    file(GLOB kz_qt_host_info /usr/lib/*/cmake/Qt6HostInfo)
+    if(kz_qt_host_info)
+        list(GET kz_qt_host_info 0 kz_qt_host_info)
+        get_filename_component(QT_HOST_PATH_CMAKE_DIR "${kz_qt_host_info}" DIRECTORY)
+    endif()
+endif()

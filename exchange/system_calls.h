@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/io_error.h"
 
@@ -129,6 +130,10 @@ SystemCalls& platform_system_calls();
 // Puts `calls` in place (nullptr: the platform's own) and gives those in place before, nullptr
 // for the platform's own.
 SystemCalls* use_system_calls(SystemCalls* calls);
+
+// The program's command line as UTF-8, whatever the system hands main(): Windows gives main()
+// its arguments in the computer's ANSI code page, which cannot hold every name.
+std::vector<std::string> program_arguments(int argc, char* argv[]);
 
 // Hands every byte over, however the file system splits the request.
 Outcome write_all(SystemCalls& system, FileHandle file, std::string_view bytes);

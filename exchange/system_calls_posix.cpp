@@ -243,3 +243,7 @@ constinit PosixSystemCalls platform;
 SystemCalls& platform_system_calls() {
     return platform;
 }
+
+std::vector<std::string> program_arguments(int argc, char* argv[]) {
+    return std::vector<std::string>(argv, argv + argc);
+}

@@ -68,6 +68,31 @@ std::string player_rule(int i) {
     }
 }
 
+// With KZ_WINDOWS_PLAYER naming the Windows headless player and KZ_WINE_RUN the command that
+// runs it (scripts/test-windows), every second player is a Windows program under Wine: the
+// classroom of Windows and Linux computers on one folder.
+const char* windows_player() {
+    const char* program = std::getenv("KZ_WINDOWS_PLAYER");
+    return program && *program && std::getenv("KZ_WINE_RUN") ? program : nullptr;
+}
+
+bool plays_on_windows(int i) {
+    return windows_player() && i % 2 == 0;
+}
+
+std::string player_program(int i) {
+    if (!plays_on_windows(i)) return quoted(HEADLESS_PLAYER);
+    return quoted(std::getenv("KZ_WINE_RUN")) + " " + quoted(windows_player());
+}
+
+// The folder as the player's system names it: Wine shows the Linux root as drive Z.
+std::string player_folder(int i, std::string folder) {
+    if (!plays_on_windows(i)) return folder;
+    for (char& c : folder)
+        if (c == '/') c = '\\';
+    return "Z:" + folder;
+}
+
 std::vector<std::string> split_tabs(const std::string& line) {
     std::vector<std::string> fields;
     std::stringstream in(line);
@@ -98,6 +123,8 @@ PlayerReport read_report(const TempFolder& logs, int i) {
     std::stringstream out(logs.read("out" + std::to_string(i)));
     std::string line;
     while (std::getline(out, line)) {
+        // A Windows player's lines end in CR LF.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::vector<std::string> f = split_tabs(line);
         if (f.size() == 3 && f[0] == "registered") {
             report.registered_as = std::stoi(f[1]);
@@ -164,12 +191,12 @@ TEST_F(ManyPlayersTest, EveryScoreIsWhatThePlayersSent) {
     std::string script;
     for (int i = 1; i <= player_count; ++i) {
         const std::string n = std::to_string(i);
-        script += "( " + quoted(HEADLESS_PLAYER) + " --folder " + quoted(rig.dir.path()) +
-                  " --name " + quoted(player_name(i)) + " " + player_rule(i) + " --questions " +
-                  std::to_string(questions.size()) + " --seconds " +
-                  std::to_string(player_seconds) + " > " + quoted(logs / ("out" + n)) + " 2> " +
-                  quoted(logs / ("err" + n)) + "; echo $? > " + quoted(logs / ("rc" + n)) +
-                  " ) &\n";
+        script += "( " + player_program(i) + " --folder " +
+                  quoted(player_folder(i, rig.dir.path())) + " --name " + quoted(player_name(i)) +
+                  " " + player_rule(i) + " --questions " + std::to_string(questions.size()) +
+                  " --seconds " + std::to_string(player_seconds) + " > " +
+                  quoted(logs / ("out" + n)) + " 2> " + quoted(logs / ("err" + n)) +
+                  "; echo $? > " + quoted(logs / ("rc" + n)) + " ) &\n";
     }
     script += "wait\n";
     logs.write("players.sh", script);

@@ -8,6 +8,7 @@
 #include <random>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "exchange/code_page.h"
 #include "exchange/exchange_folder.h"
@@ -171,7 +172,10 @@ class HeadlessPlayer {
 int main(int argc, char* argv[]) {
     HeadlessOptions options;
     try {
-        options = parse_headless_options(argc, argv);
+        const std::vector<std::string> arguments = program_arguments(argc, argv);
+        std::vector<const char*> pointers;
+        for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+        options = parse_headless_options(static_cast<int>(pointers.size()), pointers.data());
     } catch (const std::invalid_argument& fault) {
         std::cerr << "headless_player: " << fault.what() << "\n" << headless_usage;
         return bad_command_line;

@@ -112,7 +112,7 @@ void ProgramStartTest::without_the_translation_qt_speaks_english() {
 }
 
 void ProgramStartTest::the_game_icon_is_built_in() {
-    const QIcon icon(QStringLiteral(":/krugozorka.svg"));
+    const QIcon icon(QStringLiteral(KZ_ICON));
     const QImage drawn = icon.pixmap(QSize(32, 32)).toImage();
     QVERIFY2(!drawn.isNull(),
              "the icon is missing from the resources, or Qt's SVG plugin (Debian "
