@@ -10,6 +10,13 @@ QtTranslation::QtTranslation() : previous_locale_(QLocale()) {
     QLocale::setDefault(russian);
     loaded_ = translator_.load(russian, QStringLiteral("qtbase"), QStringLiteral("_"),
                                QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // The Windows game folder carries Qt's texts beside the programs, in "translations": it
+    // can hold no qt.conf to say so, since the Linux programs in the same folder would read it
+    // as well.
+    if (!loaded_)
+        loaded_ = translator_.load(
+            russian, QStringLiteral("qtbase"), QStringLiteral("_"),
+            QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
     if (loaded_) QCoreApplication::installTranslator(&translator_);
 }
 
