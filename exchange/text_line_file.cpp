@@ -394,10 +394,12 @@ void delete_file(const std::string& path) {
     Entry before = system.stat(path);
     if (before.kind != Entry::Kind::file) return;
     // A file that one of the system's programs has open holds a lock on it and stays. The lock
-    // is looked at through an opening of our own: for reading, or else for writing, since
-    // deleting needs neither.
-    Opened opened = system.open(path, OpenMode::read_no_link);
-    if (access_denied(opened)) opened = system.open(path, OpenMode::write_existing);
+    // is looked at through an opening of our own: for writing, or else for reading, since
+    // deleting needs neither. Writing comes first: Wine can take no exclusive lock through a
+    // file opened for reading alone and takes a shared one instead, which would not see a Linux
+    // reader's lock; and on Windows a reader's share mode refuses the opening for writing.
+    Opened opened = system.open(path, OpenMode::write_existing);
+    if (access_denied(opened)) opened = system.open(path, OpenMode::read_no_link);
     if (access_denied(opened)) {
         // Nothing here can look at its lock, and no program of this account could read it: it
         // goes as the folder allows.
