@@ -39,7 +39,11 @@ void add_note(BankReport& report, BankNote note) {
 
 Text bank_summary(const BankReport& report) {
     return counted(report.question_count, "вопрос", "вопроса", "вопросов") +
-           cp1251_from_utf8(", кодировка файла ") + report.encoding + ".";
+           cp1251_from_utf8(", кодировка файла ") + report.encoding + "." +
+           (report.encoding_guessed
+                ? cp1251_from_utf8(" Кодировка узнана по буквам: если вопросы выглядят "
+                                   "бессмыслицей, сохраните файл в кодировке UTF-8.")
+                : Text());
 }
 
 Text bank_warnings(const BankReport& report, size_t at_most) {

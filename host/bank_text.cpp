@@ -305,6 +305,7 @@ std::optional<BankText> decode_bank(std::string_view bytes, const char** unconve
     }
     const SingleByte& encoding = single_byte_encodings[likely_single_byte(data)];
     out.encoding = encoding.name;
+    out.guessed = encoding.table != nullptr;
     if (encoding.table == nullptr) {
         out.text.assign(bytes);  // the system's own code page: taken byte for byte
         return out;
@@ -335,11 +336,11 @@ std::optional<Text> non_text_kind(std::string_view bytes) {
     size_t control = 0;
     for (char byte : start) {
         auto b = static_cast<unsigned char>(byte);
-        if (b == 0) return cp1251_from_utf8("не текст: в нём есть нулевые байты");
+        if (b == 0) return cp1251_from_utf8("файл программы или данных: в нём есть нулевые байты");
         if (b < 32 && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != end_of_file_mark)
             ++control;
     }
     if (control > 0 && control * 20 >= start.size())
-        return cp1251_from_utf8("не текст: в нём много управляющих байтов");
+        return cp1251_from_utf8("файл программы или данных: в нём много управляющих байтов");
     return std::nullopt;
 }

@@ -22,6 +22,8 @@ struct ReplacedCharacter {
 struct BankText {
     Text text;  // Windows-1251; an end-of-file mark and what follows it are kept as they were
     const char* encoding = "Windows-1251";  // the name the quiz master knows it by
+    // yes when the encoding was judged by the letters alone, which can be wrong
+    bool guessed = false;
     std::vector<ReplacedCharacter> replaced;  // in the order of the text
 };
 

@@ -151,6 +151,25 @@ Text found_at(int number_line, const BankLines::Token& token, const Text& what) 
            quoted(token.rest);
 }
 
+// A number from 1 to 4, and nothing else, on the line.
+bool holds_answer_number(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ') text.remove_prefix(1);
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ') text.remove_suffix(1);
+    int32_t value = 0;
+    return parse_number(text, value) && value >= 1 && value <= 4;
+}
+
+// A fourth answer that is a right answer's number, after three that are not numbers, tells of
+// an answer line left out: the number moved up into the answer's place, and the next
+// question's text into the number's.
+Text answer_line_missing(const vopros& record, int line) {
+    if (!holds_answer_number(record.answers[3])) return {};
+    for (int k = 0; k < 3; ++k)
+        if (holds_answer_number(record.answers[k])) return {};
+    return ru(" Похоже, пропущена строка ответа: номер стоит уже на строке " +
+              std::to_string(line) + ", на месте ответа 4.");
+}
+
 }  // namespace
 
 void QuestionBank::load(TextLineFile& file, const std::string& path) {
@@ -191,6 +210,7 @@ void QuestionBank::load(TextLineFile& file, const std::string& path) {
         throw;
     }
     fresh->report_.encoding = text->encoding;
+    fresh->report_.encoding_guessed = text->guessed;
     fresh->note_replaced(*text);
     fresh->note_repeated_questions();
     records_.swap(fresh->records_);
@@ -227,7 +247,8 @@ void QuestionBank::read_records(const BankText& text) {
                        found_at(number_line, *token,
                                 ru("вместо номера правильного ответа стоит ") +
                                     quoted(token->rest)) +
-                       ru(". Ожидается число от 1 до 4."));
+                       ru(". Ожидается число от 1 до 4.") +
+                       answer_line_missing(record, number_line - 1));
         if (n == capacity)
             refuse(refused_code, bank_place(n + 1, first_line) +
                                      ru("в игру помещается не больше " + std::to_string(capacity) +
@@ -254,6 +275,8 @@ void QuestionBank::read_records(const BankText& text) {
 }
 
 namespace {
+
+constexpr char32_t replacement_character = 0xFFFD;
 
 Text code_point(char32_t c) {
     static const char digits[] = "0123456789ABCDEF";
@@ -289,12 +312,21 @@ void QuestionBank::note_replaced(const BankText& text) {
         if (after == starts.begin() || line > *(after - 1) + 4) continue;
         const int question = static_cast<int>(after - starts.begin());
         Text names;
-        for (char32_t c : characters) names += (names.empty() ? "" : ", ") + code_point(c);
-        const bool one = characters.size() == 1;
-        Text note = bank_place(question, line) +
-                    ru(one ? "знака " : "знаков ") + names +
-                    ru(one ? " нет в Windows-1251, на экране вместо него будет «?»."
-                           : " нет в Windows-1251, на экране вместо них будут «?».");
+        int missing = 0;
+        for (char32_t c : characters) {
+            if (c == replacement_character) continue;
+            names += (names.empty() ? "" : ", ") + code_point(c);
+            ++missing;
+        }
+        Text note = bank_place(question, line);
+        if (missing > 0)
+            note += ru(missing == 1 ? "знака " : "знаков ") + names +
+                    ru(missing == 1 ? " нет в Windows-1251, на экране вместо него будет «?»."
+                                    : " нет в Windows-1251, на экране вместо них будут «?».");
+        if (missing < static_cast<int>(characters.size()))
+            note += ru(missing > 0 ? " " : "") +
+                    ru("байты, которые в кодировке файла не складываются в знак, на экране "
+                       "станут «?».");
         report_.notes.push_back({static_cast<uint16_t>(question), line, note});
     }
 }
