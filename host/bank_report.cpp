@@ -31,9 +31,9 @@ BankNote too_long_note(const BankReport& report, int question, int box, int line
 }
 
 void add_note(BankReport& report, BankNote note) {
-    auto later = std::upper_bound(
-        report.notes.begin(), report.notes.end(), note,
-        [](const BankNote& a, const BankNote& b) { return a.line < b.line; });
+    auto later =
+        std::upper_bound(report.notes.begin(), report.notes.end(), note,
+                         [](const BankNote& a, const BankNote& b) { return a.line < b.line; });
     report.notes.insert(later, std::move(note));
 }
 

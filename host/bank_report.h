@@ -19,7 +19,7 @@ struct BankNote {
 
 struct BankReport {
     uint16_t question_count = 0;
-    Text encoding;  // "Windows-1251", "UTF-8", "UTF-16 LE", "KOI8-R", ...
+    Text encoding;                  // "Windows-1251", "UTF-8", "UTF-16 LE", "KOI8-R", ...
     bool encoding_guessed = false;  // judged by the letters alone (bank_text.h)
     // The line of the file that holds the text of question p, at index p - 1; its answers
     // follow on the next four lines.

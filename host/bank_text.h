@@ -15,8 +15,8 @@
 
 // A character that has no Windows-1251 form and stands as "?" in the converted text.
 struct ReplacedCharacter {
-    size_t offset;        // where its "?" stands in the converted text
-    char32_t character;   // U+FFFD for bytes that formed no character of the file's encoding
+    size_t offset;       // where its "?" stands in the converted text
+    char32_t character;  // U+FFFD for bytes that formed no character of the file's encoding
 };
 
 struct BankText {

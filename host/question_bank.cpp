@@ -242,19 +242,18 @@ void QuestionBank::read_records(const BankText& text) {
         // them all and found the end.
         if (end && is_number && correct == 0 && is_blank(record)) break;
         if (!is_number)
-            refuse(io_code::invalid_numeric_input,
-                   bank_place(n + 1, number_line) +
-                       found_at(number_line, *token,
-                                ru("вместо номера правильного ответа стоит ") +
-                                    quoted(token->rest)) +
-                       ru(". Ожидается число от 1 до 4.") +
-                       answer_line_missing(record, number_line - 1));
+            refuse(
+                io_code::invalid_numeric_input,
+                bank_place(n + 1, number_line) +
+                    found_at(number_line, *token,
+                             ru("вместо номера правильного ответа стоит ") + quoted(token->rest)) +
+                    ru(". Ожидается число от 1 до 4.") +
+                    answer_line_missing(record, number_line - 1));
         if (n == capacity)
             refuse(refused_code, bank_place(n + 1, first_line) +
                                      ru("в игру помещается не больше " + std::to_string(capacity) +
                                         " вопросов. Ожидается файл, в котором их не больше " +
-                                        std::to_string(capacity) +
-                                        ": разделите его на два."));
+                                        std::to_string(capacity) + ": разделите его на два."));
         if (!token) refuse_cut_short(n + 1, first_line, present, *last, lines);
         if (correct < 1 || correct > 4)
             refuse(refused_code,
@@ -337,12 +336,11 @@ void QuestionBank::note_repeated_questions() {
     for (int p = 2; p <= question_count_; ++p) {
         if (records_[p].question != records_[p - 1].question) continue;
         const int line = report_.question_lines[p - 1];
-        add_note(report_,
-                 {static_cast<uint16_t>(p), line,
-                  bank_place(p, line) +
-                      ru("тот же текст вопроса, что у вопроса " + std::to_string(p - 1) +
-                         ". Кто ответил на вопрос " + std::to_string(p - 1) +
-                         ", не сможет ответить на этот: игра узнаёт новый вопрос по его "
-                         "тексту.")});
+        add_note(report_, {static_cast<uint16_t>(p), line,
+                           bank_place(p, line) +
+                               ru("тот же текст вопроса, что у вопроса " + std::to_string(p - 1) +
+                                  ". Кто ответил на вопрос " + std::to_string(p - 1) +
+                                  ", не сможет ответить на этот: игра узнаёт новый вопрос по его "
+                                  "тексту.")});
     }
 }

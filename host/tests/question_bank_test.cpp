@@ -60,8 +60,8 @@ class QuestionBankTest : public ::testing::Test {
 
 // Files the game plays as the teacher wrote them (tests/cases/banks), and what they hold.
 TEST_F(QuestionBankTest, LoadsTheRecordsOfTheFile) {
-    const vopros capital_1 = question(ru("Столица России?"),
-                                      {ru("Москва"), ru("Киев"), ru("Минск"), ru("Рига")}, 1);
+    const vopros capital_1 =
+        question(ru("Столица России?"), {ru("Москва"), ru("Киев"), ru("Минск"), ru("Рига")}, 1);
     struct {
         const char* file;
         std::vector<vopros> expected;
@@ -85,8 +85,8 @@ TEST_F(QuestionBankTest, LoadsTheRecordsOfTheFile) {
          {question(ru("Знак ? — галочка?"), {ru("да"), ru("нет"), "?", "-"}, 1)}},
         {"windows-1251-capitals.txt",
          {question(ru("СТОЛИЦА РОССИИ?"), {ru("МОСКВА"), ru("КИЕВ"), ru("МИНСК"), ru("РИГА")}, 1),
-          question(ru("КРАСНАЯ ПЛАНЕТА?"),
-                   {ru("ВЕНЕРА"), ru("МАРС"), ru("ЮПИТЕР"), ru("САТУРН")}, 2)}},
+          question(ru("КРАСНАЯ ПЛАНЕТА?"), {ru("ВЕНЕРА"), ru("МАРС"), ru("ЮПИТЕР"), ru("САТУРН")},
+                   2)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

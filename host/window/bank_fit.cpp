@@ -27,7 +27,8 @@ BoxLines box_lines(const QPlainTextEdit& box, const QString& text) {
         }
         layout.endLayout();
     }
-    const int shown = static_cast<int>(std::floor(height / QFontMetricsF(box.font()).lineSpacing()));
+    const int shown =
+        static_cast<int>(std::floor(height / QFontMetricsF(box.font()).lineSpacing()));
     return {needed, shown < 0 ? 0 : shown};
 }
 
@@ -37,8 +38,7 @@ void add_fit_notes(BankReport& report, const QuestionBank& bank, const QPlainTex
         const vopros& record = bank.at(p);
         for (int box = 0; box <= 4; ++box) {
             const Text& text = box == 0 ? record.question : record.answers[box - 1];
-            const BoxLines lines =
-                box_lines(box == 0 ? question_box : answer_box, to_screen(text));
+            const BoxLines lines = box_lines(box == 0 ? question_box : answer_box, to_screen(text));
             if (lines.needed > lines.shown)
                 add_note(report, too_long_note(report, p, box, lines.needed, lines.shown));
         }

@@ -133,17 +133,15 @@ void HostWindow::create_controls() {
     N5->setShortcut(QKeySequence(Qt::Key_Delete));
     connect(N5, &QAction::triggered, this, &HostWindow::N5Click);
 
-    const QFont answer_font = form_font(QStringLiteral("Tahoma"), 24, false);
-    MemoV =
-        make_memo(form_, "MemoV", form_font(QStringLiteral("Tahoma"), 29, true), form_colour::red);
-    MemoV->setGeometry(264, 128, 185, 137);
-    Memo1 = make_memo(form_, "Memo1", answer_font, window_text_colour());
+    MemoV = make_memo(form_, "MemoV", question_font(), form_colour::red);
+    MemoV->setGeometry(264, 128, 185, HostLayout::question_height);
+    Memo1 = make_memo(form_, "Memo1", answer_font(), window_text_colour());
     Memo1->setGeometry(8, 304, 185, 120);
-    Memo2 = make_memo(form_, "Memo2", answer_font, window_text_colour());
+    Memo2 = make_memo(form_, "Memo2", answer_font(), window_text_colour());
     Memo2->setGeometry(216, 304, 185, 120);
-    Memo3 = make_memo(form_, "Memo3", answer_font, window_text_colour());
+    Memo3 = make_memo(form_, "Memo3", answer_font(), window_text_colour());
     Memo3->setGeometry(407, 304, 185, 120);
-    Memo4 = make_memo(form_, "Memo4", answer_font, window_text_colour());
+    Memo4 = make_memo(form_, "Memo4", answer_font(), window_text_colour());
     Memo4->setGeometry(608, 304, 185, 120);
 
     BitBtn1 = new BitmapButton(BitmapButton::Kind::ok, QStringLiteral("Начать"), form_);
