@@ -174,13 +174,8 @@ Text answer_line_missing(const vopros& record, int line) {
 
 void QuestionBank::load(TextLineFile& file, const std::string& path) {
     file.open_read(path);
-    Text bytes;
-    try {
-        bytes = file.read_bytes(size_limit + 1);
-    } catch (const IoError&) {
-        if (file.is_open()) file.close();
-        throw;
-    }
+    // A failed read releases the file as it raises its error.
+    const Text bytes = file.read_bytes(size_limit + 1);
     file.close();
     if (bytes.size() > size_limit)
         refuse(refused_code, ru("Файл больше " + std::to_string(size_limit / (1024 * 1024)) +
