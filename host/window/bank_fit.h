@@ -1,8 +1,9 @@
 #pragma once
 
 // Whether the texts of a bank fit the quiz master's boxes. The boxes wrap at word boundaries
-// and have no scroll bars, so the lines beyond the box's height are simply not seen: on the
-// host's screen, and on the pupils' screens where their boxes are no larger.
+// and have no scroll bars, so the lines beyond the box's height are simply not seen. A pupil's
+// boxes on a screen as wide are as large (the answers) or wider (the question), with the same
+// fonts; a pupil's narrower screen may cut off more.
 
 #include <QString>
 
