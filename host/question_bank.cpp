@@ -135,7 +135,8 @@ const std::string six_lines = ": у каждого вопроса шесть с�
         line = last_line;
         found = ru("после строки ") + quoted(last) + ru(" файл кончается. ");
     }
-    refuse(QuestionBank::refused_code, bank_place(question, line) + found + ru("Ожидаются ") +
+    const char* expected = present == 5 ? "Ожидается " : "Ожидаются ";
+    refuse(QuestionBank::refused_code, bank_place(question, line) + found + ru(expected) +
                                            ru(what_is_missing[present]) + ru(six_lines));
 }
 
