@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "exchange/tests/process_race.h"
-#include "exchange/tests/temp_folder.h"
+#include "tests/support/io_error_expect.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class ExchangeFolderTest : public ::testing::Test {
     // may stay behind.
     std::set<std::string> entries() const { return dir.entries(); }
 
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder{file, dir / "quizplayer"};
 };
@@ -42,7 +43,7 @@ TEST_F(ExchangeFolderTest, AClaimTakesTheLowestFreeNumber) {
         {{"start1", "start3"}, 2},
     };
     for (const auto& c : cases) {
-        TempFolder d;
+        ScratchFolder d;
         ExchangeFolder f(file, d / "quizplayer");
         for (const std::string& name : c.present) d.write(name, "x\r\n");
         SCOPED_TRACE("expected start" + std::to_string(c.expected));
@@ -70,12 +71,10 @@ TEST_F(ExchangeFolderTest, AClaimPassesOverEntriesThatAreNoMessages) {
 
 TEST_F(ExchangeFolderTest, AClaimFailsClearlyWhenEveryNumberIsTaken) {
     for (int n = 1; n <= 255; ++n) dir.write("otvet" + std::to_string(n), "");
-    try {
-        folder.claim_first_free(stem::answer, {1, 1});
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(error_box_text(e), "No free file number.");
-    }
+    EXPECT_EQ(error_box_text(io_error_of([&] {
+                  folder.claim_first_free(stem::answer, {1, 1});
+              })),
+              "No free file number.");
     EXPECT_EQ(entries().size(), 255u);
     EXPECT_FALSE(dir.exists("otvet0"));
     EXPECT_FALSE(dir.exists("otvet256"));
@@ -85,12 +84,7 @@ TEST_F(ExchangeFolderTest, AClaimFailsClearlyWhenEveryNumberIsTaken) {
 TEST_F(ExchangeFolderTest, AFailedClaimLeavesNothingBehind) {
     TextLineFile f2;
     ExchangeFolder missing(f2, dir / "gone/quizplayer");
-    try {
-        missing.claim_first_free(stem::registration, {Text("a")});
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.code(), 3);
-    }
+    EXPECT_IO_ERROR(missing.claim_first_free(stem::registration, {Text("a")}), 3);
     EXPECT_TRUE(entries().empty());
 }
 

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "exchange/code_page.h"
-#include "player/tests/player_program.h"
+#include "tests/support/io_error_expect.h"
+#include "tests/support/player_program.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ class PlayerClientTest : public ::testing::Test {
     }
     std::string answer_file(int n) const { return dir.read("otvet" + std::to_string(n)); }
 
-    TempFolder dir;
+    ScratchFolder dir;
     PlayerProgram player{dir.path()};
 };
 
@@ -68,7 +69,7 @@ TEST_F(PlayerClientTest, RegistrationWritesTheNameAsWindows1251) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as(c.typed);
 
@@ -93,7 +94,7 @@ TEST_F(PlayerClientTest, ABlankNameIsNotRegistered) {
     const char* names[] = {"", " ", "   ", "\t", "\xC2\xA0"};
     for (const char* typed : names) {
         SCOPED_TRACE(std::string("typed '") + typed + "'");
-        TempFolder folder;
+        ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as(typed);
         EXPECT_TRUE(folder.entries().empty());
@@ -134,7 +135,7 @@ TEST_F(PlayerClientTest, ARestartedProgramTakesItsSeatBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         folder.write("start1", "other\r\n");
         if (!c.in_file.empty()) folder.write("start2", c.in_file + "\r\n");
         PlayerProgram program(folder.path());
@@ -173,7 +174,7 @@ TEST_F(PlayerClientTest, RegistrationTakesTheLowestFreeNumber) {
     };
     const Case cases[] = {{{1, 2}, 3}, {{2}, 1}, {{1, 3}, 2}, {{}, 1}};
     for (const Case& c : cases) {
-        TempFolder folder;
+        ScratchFolder folder;
         std::string trace = "present:";
         for (int n : c.present) {
             folder.write("start" + std::to_string(n), "other\r\n");
@@ -252,7 +253,7 @@ TEST_F(PlayerClientTest, SendWritesPlayerNumberAndLastChoice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as("Me");
         folder.write("vopros", question_file("Q", "a", "b", "c", "d"));
@@ -365,7 +366,7 @@ TEST_F(PlayerClientTest, NewQuestionIsKnownByItsTextAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as("Me");
         folder.write("vopros", question_file(asked, "a", "b", "c", "d"));
@@ -400,7 +401,7 @@ TEST_F(PlayerClientTest, QuestionFileShapes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as("Me");
         program.client.choose_answer(2);
@@ -427,12 +428,7 @@ TEST_F(PlayerClientTest, FailedQuestionReadLeavesTheScreen) {
     TextLineFile host_file;
     host_file.create_write(dir / "vopros");
     host_file.write_line("Q2");
-    try {
-        player.client.question_tick();
-        ADD_FAILURE() << "reading a question file being written gave no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.code(), io_code::sharing_violation);
-    }
+    EXPECT_IO_ERROR(player.client.question_tick(), io_code::sharing_violation);
     EXPECT_EQ(texts_on_screen(player.view), "Q|a1|a2|a3|a4");
 
     for (const char* answer : {"b1", "b2", "b3", "b4"}) host_file.write_line(answer);
