@@ -88,23 +88,11 @@ TEST_F(ExchangeFolderTest, AFailedClaimLeavesNothingBehind) {
     EXPECT_TRUE(entries().empty());
 }
 
-TEST_F(ExchangeFolderTest, ReadsTheQuestionFile) {
+// The shapes of the message files are cases under tests/cases/messages/ (message_cases_test).
+TEST_F(ExchangeFolderTest, NoMessageFileReadsAsNothing) {
     EXPECT_FALSE(folder.read_question().has_value());
-    struct {
-        std::string content;
-        QuestionTexts expected;
-    } cases[] = {
-        {"q\r\n1\r\n2\r\n", {"q", {"1", "2", "", ""}}},
-        {"q\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", {"q", {"1", "2", "3", "4"}}},
-        {"only\r\n", {"only", {"", "", "", ""}}},
-    };
-    for (const auto& c : cases) {
-        dir.write("vopros", c.content);
-        auto texts = folder.read_question();
-        ASSERT_TRUE(texts.has_value());
-        EXPECT_EQ(texts->question, c.expected.question);
-        EXPECT_EQ(texts->answers, c.expected.answers);
-    }
+    EXPECT_FALSE(folder.read_registration(3).has_value());
+    EXPECT_FALSE(folder.read_answer(1).has_value());
 }
 
 TEST_F(ExchangeFolderTest, WritesTheQuestionFileWhole) {
@@ -122,30 +110,6 @@ TEST_F(ExchangeFolderTest, PublishingReplacesASymbolicLinkNotItsTarget) {
     EXPECT_EQ(dir.read("teachers-notes"), "private\r\n");
     EXPECT_TRUE(file_exists(dir / "vopros"));
     EXPECT_EQ(folder.read_question()->question, "q");
-}
-
-TEST_F(ExchangeFolderTest, ReadsRegistrationAndAnswerFiles) {
-    dir.write("start1", "  \xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2  \r\nsecond line\r\n");
-    dir.write("start2", "");
-    EXPECT_EQ(folder.read_registration(1), "  \xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2  ");
-    EXPECT_EQ(folder.read_registration(2), "");
-    EXPECT_FALSE(folder.read_registration(3).has_value());
-
-    struct {
-        std::string content;
-        int player, answer;
-    } answers[] = {
-        {"12\r\n3\r\n", 12, 3}, {"2\r\n", 2, 0}, {"258\r\n-1\r\n", 2, 255}, {"", 0, 0},
-        {"65536\r\n4", 0, 4},
-    };
-    for (const auto& c : answers) {
-        SCOPED_TRACE(c.content);
-        dir.write("otvet1", c.content);
-        auto answer = folder.read_answer(1);
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_EQ(answer->player, c.player);
-        EXPECT_EQ(answer->answer, c.answer);
-    }
 }
 
 TEST_F(ExchangeFolderTest, EntriesThatAreNoMessagesReadAsAbsent) {

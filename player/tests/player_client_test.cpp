@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/code_page.h"
+#include "tests/support/fixture_cases.h"
 #include "tests/support/io_error_expect.h"
 #include "tests/support/player_program.h"
 
@@ -384,31 +385,19 @@ TEST_F(PlayerClientTest, NewQuestionIsKnownByItsTextAlone) {
     }
 }
 
+// Every question file of tests/cases/messages/question/ is shown as it reads.
 TEST_F(PlayerClientTest, QuestionFileShapes) {
-    struct Case {
-        const char* what;
-        std::string file;
-        std::string shown;
-    };
-    const Case cases[] = {
-        {"question line only", "Q\r\n", "Q||||"},
-        {"three lines", "Q\r\nA\r\nB\r\n", "Q|A|B||"},
-        {"seven lines", "Q\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", "Q|1|2|3|4"},
-        {"LF line ends, none at the end", "Q\n1\n2\n3\n4", "Q|1|2|3|4"},
-        {"Cyrillic bytes", "\xC2\xEE\xEF\xF0\xEE\xF1\r\n\xC4\xE0\r\n\r\n \r\n\xCD\xE5\xF2\r\n",
-         "\xC2\xEE\xEF\xF0\xEE\xF1|\xC4\xE0|| |\xCD\xE5\xF2"},
-        {"empty file", "", "||||"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const FixtureCase& c : fixture_cases("messages/question")) {
+        SCOPED_TRACE("tests/cases/messages/question/" + c.file);
+        ASSERT_EQ(c.outcome, "read");
         ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as("Me");
         program.client.choose_answer(2);
-        folder.write("vopros", c.file);
+        folder.write("vopros", c.bytes);
         program.client.question_tick();
 
-        EXPECT_EQ(texts_on_screen(program.view), c.shown);
+        EXPECT_EQ(texts_on_screen(program.view), cp1251_from_utf8(c.text));
         EXPECT_EQ(program.view.red_boxes(), "2") << "the question tick changes no colour";
         EXPECT_FALSE(program.view.send_offered()) << "the question tick opens nothing";
     }
