@@ -131,6 +131,7 @@ TEST_F(PlayerClientTest, ARestartedProgramTakesItsSeatBack) {
         {"a new game deleted the file", "", 2, "", true, false},
         {"another pupil under the number", "", 2, "\xC8\xE2\xE0\xED", true, false},
         {"the name without its blank", "", 2, name.substr(1), true, false},
+        {"the name's case differs", "", 2, " \xEF\xE5\xF2\xF0\xEE\xE2", true, false},
         {"another game folder", "/tmp/other-game/", 2, name, true, false},
         {"no number", "", 0, name, true, false},
     };
