@@ -12,12 +12,6 @@
 
 namespace {
 
-// Right answers: 1, 2 and 2.
-const std::string three_questions =
-    bank_file({{ru("Столица России?"), {ru("Москва"), ru("Киев"), ru("Минск"), ru("Рига")}, 1},
-               {ru("Красная планета?"), {ru("Венера"), ru("Марс"), ru("Юпитер"), ru("Сатурн")}, 2},
-               {ru("Сколько ног у паука?"), {"6", "8", "10", "4"}, 2}});
-
 class ClassTest : public ::testing::Test {
   protected:
     void SetUp() override {

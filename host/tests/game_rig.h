@@ -12,6 +12,12 @@
 #include "tests/support/scratch_folder.h"
 #include "tests/support/test_question.h"
 
+// A bank of three questions with the right answers 1, 2 and 2, for games of a class.
+inline const std::string three_questions =
+    bank_file({{ru("Столица России?"), {ru("Москва"), ru("Киев"), ru("Минск"), ru("Рига")}, 1},
+               {ru("Красная планета?"), {ru("Венера"), ru("Марс"), ru("Юпитер"), ru("Сатурн")}, 2},
+               {ru("Сколько ног у паука?"), {"6", "8", "10", "4"}, 2}});
+
 // The host's game over a fresh folder, with its window a recording fake, the way the host
 // window puts them together: the folder is that of a quizhost executable inside it.
 class GameRig {
