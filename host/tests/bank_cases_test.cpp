@@ -5,39 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include "exchange/code_page.h"
 #include "host/question_bank.h"
+#include "tests/support/fixture_cases.h"
 
 namespace {
 
 const std::filesystem::path cases = KZ_SOURCE_DIR "/tests/cases/banks";
-
-struct Expected {
-    std::string outcome;
-    std::string message;  // UTF-8
-};
-
-// The rows of expected.tsv: case file, outcome, message, tab-separated, UTF-8.
-std::map<std::string, Expected> expected_outcomes() {
-    std::ifstream table(cases / "expected.tsv");
-    std::map<std::string, Expected> rows;
-    std::string line;
-    while (std::getline(table, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string name;
-        Expected row;
-        std::getline(fields, name, '\t');
-        std::getline(fields, row.outcome, '\t');
-        std::getline(fields, row.message);
-        rows[name] = row;
-    }
-    return rows;
-}
 
 std::string report_of(const BankReport& report) {
     std::string text = utf8_from_cp1251(bank_summary(report));
@@ -46,26 +21,17 @@ std::string report_of(const BankReport& report) {
 }
 
 TEST(BankCases, EveryFileLoadsOrIsRefusedAsTheTableSays) {
-    const std::map<std::string, Expected> rows = expected_outcomes();
-    ASSERT_FALSE(rows.empty()) << "no rows in " << cases / "expected.tsv";
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(cases)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "expected.tsv") continue;
-        ++files;
-        SCOPED_TRACE(name);
-        auto row = rows.find(name);
-        if (row == rows.end()) {
-            ADD_FAILURE() << "no row in expected.tsv";
-            continue;
-        }
+    const std::vector<FixtureCase> table = fixture_cases("banks");
+    ASSERT_FALSE(table.empty());
+    for (const FixtureCase& c : table) {
+        SCOPED_TRACE(c.file);
         TextLineFile file;
         QuestionBank bank;
         bank.load(file, (cases / "two-questions.txt").string());
         const std::string former = bank.at(1).question + bank.at(2).question;
         std::string outcome, message;
         try {
-            bank.load(file, entry.path().string());
+            bank.load(file, (cases / c.file).string());
             outcome = "loads";
             message = report_of(bank.report());
         } catch (const IoError& e) {
@@ -75,11 +41,10 @@ TEST(BankCases, EveryFileLoadsOrIsRefusedAsTheTableSays) {
             EXPECT_EQ(bank.question_count(), 2);
             EXPECT_EQ(bank.at(1).question + bank.at(2).question, former);
         }
-        EXPECT_EQ(outcome, row->second.outcome);
-        EXPECT_EQ(message, row->second.message);
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(message, c.text);
         EXPECT_FALSE(file.is_open());
     }
-    EXPECT_EQ(files, static_cast<int>(rows.size())) << "rows without a file in " << cases;
 }
 
 // A record as the screen would show it, for failure messages.

@@ -6,6 +6,7 @@
 
 #include "exchange/code_page.h"
 #include "host/tests/game_rig.h"
+#include "tests/support/io_error_expect.h"
 
 namespace {
 
@@ -26,14 +27,14 @@ const vopros planet =
     question(ru("Красная планета?"), {ru("Венера"), ru("Марс"), ru("Юпитер"), ru("Сатурн")}, 2);
 
 std::string bytes_of(const vopros& record) {
-    return bank_record(record.question, record.answers, record.correct);
+    return bank_file({{record.question, record.answers, record.correct}});
 }
 
 // n plain records "Q1" ... "Qn", each with the right answer 3.
 std::string numbered_records(int n) {
     std::string bytes;
     for (int k = 1; k <= n; ++k)
-        bytes += bank_record("Q" + std::to_string(k), {"a", "b", "c", "d"}, 3);
+        bytes += bank_file({{"Q" + std::to_string(k), {"a", "b", "c", "d"}, 3}});
     return bytes;
 }
 
@@ -53,7 +54,7 @@ class QuestionBankTest : public ::testing::Test {
         bank.load(file, dir / "bank.txt");
     }
 
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     QuestionBank bank;
 };
@@ -108,11 +109,18 @@ TEST_F(QuestionBankTest, HoldsUpTo1000Questions) {
 // The files the game refuses, and the messages, are the table of tests/cases/banks; here, that
 // a refused file leaves the bank and the file as they were, also after a load half-way through.
 TEST_F(QuestionBankTest, ARefusedFileKeepsTheOldBankAndReleasesTheFile) {
-    for (const std::string& bytes :
-         {bytes_of(capital) + "q\r\n1\r\n2\r\n3\r\n4\r\nfour\r\n", numbered_records(1001),
-          bytes_of(capital) + bank_record("q", {"1", "2", "3", "4"}, 5)}) {
+    struct {
+        std::string bytes;
+        int code;
+    } cases[] = {
+        {bytes_of(capital) + "q\r\n1\r\n2\r\n3\r\n4\r\nfour\r\n", io_code::invalid_numeric_input},
+        {numbered_records(1001), QuestionBank::refused_code},
+        {bytes_of(capital) + bank_file({{"q", {"1", "2", "3", "4"}, 5}}),
+         QuestionBank::refused_code},
+    };
+    for (const auto& c : cases) {
         load(bytes_of(capital) + bytes_of(planet));
-        EXPECT_THROW(load(bytes), IoError);
+        EXPECT_IO_ERROR(load(c.bytes), c.code);
         expect_bank(bank, {capital, planet});
         EXPECT_FALSE(file.is_open());
     }
@@ -120,12 +128,8 @@ TEST_F(QuestionBankTest, ARefusedFileKeepsTheOldBankAndReleasesTheFile) {
 
 TEST_F(QuestionBankTest, AMissingFileIsNotFoundAndKeepsTheOldBank) {
     load(bytes_of(planet));
-    try {
-        bank.load(file, dir / "missing.txt");
-        ADD_FAILURE() << "a missing file loaded";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.message(), "File not found");
-    }
+    EXPECT_EQ(io_error_of([&] { bank.load(file, dir / "missing.txt"); }).message(),
+              "File not found");
     expect_bank(bank, {planet});
 }
 
