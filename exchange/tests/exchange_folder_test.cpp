@@ -1,21 +1,16 @@
 #include "exchange/exchange_folder.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
 #include <chrono>
 #include <vector>
 
-#ifndef _WIN32
 #include "exchange/tests/process_race.h"
-#endif
-#include "exchange/tests/temp_folder.h"
+#include "tests/support/io_error_expect.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -25,7 +20,7 @@ class ExchangeFolderTest : public ::testing::Test {
     // may stay behind.
     std::set<std::string> entries() const { return dir.entries(); }
 
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder{file, dir / "quizplayer"};
 };
@@ -48,7 +43,7 @@ TEST_F(ExchangeFolderTest, AClaimTakesTheLowestFreeNumber) {
         {{"start1", "start3"}, 2},
     };
     for (const auto& c : cases) {
-        TempFolder d;
+        ScratchFolder d;
         ExchangeFolder f(file, d / "quizplayer");
         for (const std::string& name : c.present) d.write(name, "x\r\n");
         SCOPED_TRACE("expected start" + std::to_string(c.expected));
@@ -63,10 +58,8 @@ TEST_F(ExchangeFolderTest, AnAnswerFileHoldsTwoNumbers) {
     EXPECT_EQ(dir.read("otvet1"), "12\r\n3\r\n");
 }
 
-#ifndef _WIN32
-// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST_F(ExchangeFolderTest, AClaimPassesOverEntriesThatAreNoMessages) {
-    std::filesystem::create_directory(dir / "otvet1");
+    mkdir((dir / "otvet1").c_str(), 0777);
     dir.write("outside", "keep");
     symlink((dir / "outside").c_str(), (dir / "otvet2").c_str());
     mkfifo((dir / "otvet3").c_str(), 0666);
@@ -75,16 +68,13 @@ TEST_F(ExchangeFolderTest, AClaimPassesOverEntriesThatAreNoMessages) {
     EXPECT_EQ(folder.claim_first_free(stem::answer, {1, 2}), 4);
     EXPECT_EQ(dir.read("outside"), "keep");
 }
-#endif
 
 TEST_F(ExchangeFolderTest, AClaimFailsClearlyWhenEveryNumberIsTaken) {
     for (int n = 1; n <= 255; ++n) dir.write("otvet" + std::to_string(n), "");
-    try {
-        folder.claim_first_free(stem::answer, {1, 1});
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(error_box_text(e), "No free file number.");
-    }
+    EXPECT_EQ(error_box_text(io_error_of([&] {
+                  folder.claim_first_free(stem::answer, {1, 1});
+              })),
+              "No free file number.");
     EXPECT_EQ(entries().size(), 255u);
     EXPECT_FALSE(dir.exists("otvet0"));
     EXPECT_FALSE(dir.exists("otvet256"));
@@ -94,32 +84,15 @@ TEST_F(ExchangeFolderTest, AClaimFailsClearlyWhenEveryNumberIsTaken) {
 TEST_F(ExchangeFolderTest, AFailedClaimLeavesNothingBehind) {
     TextLineFile f2;
     ExchangeFolder missing(f2, dir / "gone/quizplayer");
-    try {
-        missing.claim_first_free(stem::registration, {Text("a")});
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.code(), 3);
-    }
+    EXPECT_IO_ERROR(missing.claim_first_free(stem::registration, {Text("a")}), 3);
     EXPECT_TRUE(entries().empty());
 }
 
-TEST_F(ExchangeFolderTest, ReadsTheQuestionFile) {
+// The shapes of the message files are cases under tests/cases/messages/ (message_cases_test).
+TEST_F(ExchangeFolderTest, NoMessageFileReadsAsNothing) {
     EXPECT_FALSE(folder.read_question().has_value());
-    struct {
-        std::string content;
-        QuestionTexts expected;
-    } cases[] = {
-        {"q\r\n1\r\n2\r\n", {"q", {"1", "2", "", ""}}},
-        {"q\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", {"q", {"1", "2", "3", "4"}}},
-        {"only\r\n", {"only", {"", "", "", ""}}},
-    };
-    for (const auto& c : cases) {
-        dir.write("vopros", c.content);
-        auto texts = folder.read_question();
-        ASSERT_TRUE(texts.has_value());
-        EXPECT_EQ(texts->question, c.expected.question);
-        EXPECT_EQ(texts->answers, c.expected.answers);
-    }
+    EXPECT_FALSE(folder.read_registration(3).has_value());
+    EXPECT_FALSE(folder.read_answer(1).has_value());
 }
 
 TEST_F(ExchangeFolderTest, WritesTheQuestionFileWhole) {
@@ -129,8 +102,6 @@ TEST_F(ExchangeFolderTest, WritesTheQuestionFileWhole) {
     EXPECT_EQ(entries(), std::set<std::string>{"vopros"});
 }
 
-#ifndef _WIN32
-// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST_F(ExchangeFolderTest, PublishingReplacesASymbolicLinkNotItsTarget) {
     dir.write("teachers-notes", "private\r\n");
     symlink((dir / "teachers-notes").c_str(), (dir / "vopros").c_str());
@@ -140,44 +111,16 @@ TEST_F(ExchangeFolderTest, PublishingReplacesASymbolicLinkNotItsTarget) {
     EXPECT_TRUE(file_exists(dir / "vopros"));
     EXPECT_EQ(folder.read_question()->question, "q");
 }
-#endif
 
-TEST_F(ExchangeFolderTest, ReadsRegistrationAndAnswerFiles) {
-    dir.write("start1", "  \xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2  \r\nsecond line\r\n");
-    dir.write("start2", "");
-    EXPECT_EQ(folder.read_registration(1), "  \xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2  ");
-    EXPECT_EQ(folder.read_registration(2), "");
-    EXPECT_FALSE(folder.read_registration(3).has_value());
-
-    struct {
-        std::string content;
-        int player, answer;
-    } answers[] = {
-        {"12\r\n3\r\n", 12, 3}, {"2\r\n", 2, 0}, {"258\r\n-1\r\n", 2, 255}, {"", 0, 0},
-        {"65536\r\n4", 0, 4},
-    };
-    for (const auto& c : answers) {
-        SCOPED_TRACE(c.content);
-        dir.write("otvet1", c.content);
-        auto answer = folder.read_answer(1);
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_EQ(answer->player, c.player);
-        EXPECT_EQ(answer->answer, c.answer);
-    }
-}
-
-#ifndef _WIN32
-// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST_F(ExchangeFolderTest, EntriesThatAreNoMessagesReadAsAbsent) {
     dir.write("outside", "7\r\n1\r\n");
     symlink((dir / "outside").c_str(), (dir / "otvet1").c_str());
     mkfifo((dir / "start1").c_str(), 0666);
-    std::filesystem::create_directory(dir / "vopros");
+    mkdir((dir / "vopros").c_str(), 0777);
     EXPECT_FALSE(folder.read_answer(1).has_value());
     EXPECT_FALSE(folder.read_registration(1).has_value());  // a FIFO, never waited on
     EXPECT_FALSE(folder.read_question().has_value());
 }
-#endif
 
 TEST_F(ExchangeFolderTest, DeleteRangeDeletesOneToCount) {
     for (int n = 1; n <= 5; ++n) dir.write("start" + std::to_string(n), "");
@@ -188,11 +131,9 @@ TEST_F(ExchangeFolderTest, DeleteRangeDeletesOneToCount) {
     EXPECT_EQ(entries(), std::set<std::string>{"start5"});
 }
 
-#ifndef _WIN32
-// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST_F(ExchangeFolderTest, FindMessageTellsEntriesThatAreNoMessagesFromFreeNumbers) {
     dir.write("otvet1", "1\r\n2\r\n");
-    std::filesystem::create_directory(dir / "otvet2");
+    mkdir((dir / "otvet2").c_str(), 0777);
     symlink((dir / "otvet1").c_str(), (dir / "otvet3").c_str());
     mkfifo((dir / "otvet4").c_str(), 0666);
     using Found = ExchangeFolder::Found;
@@ -202,7 +143,6 @@ TEST_F(ExchangeFolderTest, FindMessageTellsEntriesThatAreNoMessagesFromFreeNumbe
     EXPECT_EQ(folder.find_message(stem::answer, 4), Found::no_message);
     EXPECT_EQ(folder.find_message(stem::answer, 5), Found::nothing);
 }
-#endif
 
 TEST_F(ExchangeFolderTest, OnlyTheFirst64KiBOfAMessageFileAreRead) {
     const size_t limit = TextLineFile::message_limit;
@@ -224,8 +164,6 @@ TEST_F(ExchangeFolderTest, OnlyTheFirst64KiBOfAMessageFileAreRead) {
 // Many players claiming at the same moment, while the host reads in sequence: every player
 // gets its own number, the numbers run 1..N without a gap, and the reader never sees a file
 // that is empty or half-written.
-#ifndef _WIN32
-// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST_F(ExchangeFolderTest, ClaimRaceGivesDistinctNumbersAndCompleteFiles) {
     constexpr int players = 40;
     std::vector<bool> seen(players + 1, false);
@@ -268,6 +206,5 @@ TEST_F(ExchangeFolderTest, ClaimRaceGivesDistinctNumbersAndCompleteFiles) {
     for (int i = 0; i < players; ++i) EXPECT_EQ(numbers[i], i + 1);
     EXPECT_EQ(entries().size(), static_cast<size_t>(players)) << "temporary files left";
 }
-#endif
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "exchange/tests/temp_folder.h"
 #include "exchange/text_line_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ std::string name_of(Held held, Probe probe) {
 TEST(SharingBetweenOpenings, EveryCellOfTheRules) {
     for (const Cell& cell : cells) {
         SCOPED_TRACE(name_of(cell.held, cell.probe));
-        TempFolder folder;
+        ScratchFolder folder;
         folder.write("f", "content\r\n");
         const std::string path = folder / "f";
         TextLineFile holder;
@@ -91,7 +91,7 @@ TEST(SharingBetweenOpenings, EveryCellOfTheRules) {
 
 // Once every opening is closed, nothing of the rules remains.
 TEST(SharingBetweenOpenings, ClosingReleasesTheFile) {
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("f", "content\r\n");
     TextLineFile writer, reader;
     writer.create_write(folder / "f");
