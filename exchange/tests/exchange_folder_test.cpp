@@ -1,14 +1,20 @@
 #include "exchange/exchange_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <vector>
 
+#ifndef _WIN32
 #include "exchange/tests/process_race.h"
+#endif
 #include "tests/support/io_error_expect.h"
 #include "tests/support/scratch_folder.h"
 
@@ -58,8 +64,10 @@ TEST_F(ExchangeFolderTest, AnAnswerFileHoldsTwoNumbers) {
     EXPECT_EQ(dir.read("otvet1"), "12\r\n3\r\n");
 }
 
+#ifndef _WIN32
+// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST_F(ExchangeFolderTest, AClaimPassesOverEntriesThatAreNoMessages) {
-    mkdir((dir / "otvet1").c_str(), 0777);
+    std::filesystem::create_directory(dir / "otvet1");
     dir.write("outside", "keep");
     symlink((dir / "outside").c_str(), (dir / "otvet2").c_str());
     mkfifo((dir / "otvet3").c_str(), 0666);
@@ -68,6 +76,7 @@ TEST_F(ExchangeFolderTest, AClaimPassesOverEntriesThatAreNoMessages) {
     EXPECT_EQ(folder.claim_first_free(stem::answer, {1, 2}), 4);
     EXPECT_EQ(dir.read("outside"), "keep");
 }
+#endif
 
 TEST_F(ExchangeFolderTest, AClaimFailsClearlyWhenEveryNumberIsTaken) {
     for (int n = 1; n <= 255; ++n) dir.write("otvet" + std::to_string(n), "");
@@ -102,6 +111,8 @@ TEST_F(ExchangeFolderTest, WritesTheQuestionFileWhole) {
     EXPECT_EQ(entries(), std::set<std::string>{"vopros"});
 }
 
+#ifndef _WIN32
+// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST_F(ExchangeFolderTest, PublishingReplacesASymbolicLinkNotItsTarget) {
     dir.write("teachers-notes", "private\r\n");
     symlink((dir / "teachers-notes").c_str(), (dir / "vopros").c_str());
@@ -111,16 +122,20 @@ TEST_F(ExchangeFolderTest, PublishingReplacesASymbolicLinkNotItsTarget) {
     EXPECT_TRUE(file_exists(dir / "vopros"));
     EXPECT_EQ(folder.read_question()->question, "q");
 }
+#endif
 
+#ifndef _WIN32
+// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST_F(ExchangeFolderTest, EntriesThatAreNoMessagesReadAsAbsent) {
     dir.write("outside", "7\r\n1\r\n");
     symlink((dir / "outside").c_str(), (dir / "otvet1").c_str());
     mkfifo((dir / "start1").c_str(), 0666);
-    mkdir((dir / "vopros").c_str(), 0777);
+    std::filesystem::create_directory(dir / "vopros");
     EXPECT_FALSE(folder.read_answer(1).has_value());
     EXPECT_FALSE(folder.read_registration(1).has_value());  // a FIFO, never waited on
     EXPECT_FALSE(folder.read_question().has_value());
 }
+#endif
 
 TEST_F(ExchangeFolderTest, DeleteRangeDeletesOneToCount) {
     for (int n = 1; n <= 5; ++n) dir.write("start" + std::to_string(n), "");
@@ -131,9 +146,11 @@ TEST_F(ExchangeFolderTest, DeleteRangeDeletesOneToCount) {
     EXPECT_EQ(entries(), std::set<std::string>{"start5"});
 }
 
+#ifndef _WIN32
+// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST_F(ExchangeFolderTest, FindMessageTellsEntriesThatAreNoMessagesFromFreeNumbers) {
     dir.write("otvet1", "1\r\n2\r\n");
-    mkdir((dir / "otvet2").c_str(), 0777);
+    std::filesystem::create_directory(dir / "otvet2");
     symlink((dir / "otvet1").c_str(), (dir / "otvet3").c_str());
     mkfifo((dir / "otvet4").c_str(), 0666);
     using Found = ExchangeFolder::Found;
@@ -143,6 +160,7 @@ TEST_F(ExchangeFolderTest, FindMessageTellsEntriesThatAreNoMessagesFromFreeNumbe
     EXPECT_EQ(folder.find_message(stem::answer, 4), Found::no_message);
     EXPECT_EQ(folder.find_message(stem::answer, 5), Found::nothing);
 }
+#endif
 
 TEST_F(ExchangeFolderTest, OnlyTheFirst64KiBOfAMessageFileAreRead) {
     const size_t limit = TextLineFile::message_limit;
@@ -164,6 +182,8 @@ TEST_F(ExchangeFolderTest, OnlyTheFirst64KiBOfAMessageFileAreRead) {
 // Many players claiming at the same moment, while the host reads in sequence: every player
 // gets its own number, the numbers run 1..N without a gap, and the reader never sees a file
 // that is empty or half-written.
+#ifndef _WIN32
+// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST_F(ExchangeFolderTest, ClaimRaceGivesDistinctNumbersAndCompleteFiles) {
     constexpr int players = 40;
     std::vector<bool> seen(players + 1, false);
@@ -206,5 +226,6 @@ TEST_F(ExchangeFolderTest, ClaimRaceGivesDistinctNumbersAndCompleteFiles) {
     for (int i = 0; i < players; ++i) EXPECT_EQ(numbers[i], i + 1);
     EXPECT_EQ(entries().size(), static_cast<size_t>(players)) << "temporary files left";
 }
+#endif
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "exchange/text_line_file.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/types.h>
+#endif
 
 #include <functional>
 #include <string>
@@ -278,8 +281,10 @@ TEST(States, OpeningAgainClosesTheFileBefore) {
 
 TEST(Errors, OpeningFailuresGiveTheSystemsCodes) {
     ScratchFolder folder;
-    mkdir((folder / "dir").c_str(), 0777);
+    std::filesystem::create_directory(folder / "dir");
+#ifndef _WIN32
     mkfifo((folder / "fifo").c_str(), 0666);
+#endif
     TextLineFile file;
     EXPECT_IO_ERROR(file.open_read(folder / "missing"), 2);
     EXPECT_IO_ERROR(file.open_read(folder / "nodir/f"), 3);
@@ -287,12 +292,16 @@ TEST(Errors, OpeningFailuresGiveTheSystemsCodes) {
     EXPECT_IO_ERROR(file.open_read(folder / "dir"), 5);
     // A folder cannot be written as a file.
     EXPECT_IO_ERROR(file.create_write(folder / "dir"), 5);
+#ifndef _WIN32
     // A FIFO is refused at once rather than waited on.
     EXPECT_IO_ERROR(file.open_read(folder / "fifo"), 5);
     EXPECT_IO_ERROR(file.create_write(folder / "fifo"), 5);
+#endif
     EXPECT_FALSE(file.is_open());
 }
 
+#ifndef _WIN32
+// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST(Errors, ABankFileMayBeASymbolicLinkToARegularFile) {
     ScratchFolder folder;
     folder.write("real", "q\r\n");
@@ -302,6 +311,7 @@ TEST(Errors, ABankFileMayBeASymbolicLinkToARegularFile) {
     EXPECT_EQ(file.read_line(), "q");
     file.close();
 }
+#endif
 
 TEST(Errors, ErrorBoxText) {
     struct {
@@ -325,10 +335,12 @@ TEST(Errors, ErrorBoxText) {
     for (const auto& c : cases) EXPECT_EQ(error_box_text(c.error), c.text);
 }
 
+#ifndef _WIN32
+// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST(Helpers, FileExistsOnlyForRegularFiles) {
     ScratchFolder folder;
     folder.write("file", "");
-    mkdir((folder / "dir").c_str(), 0777);
+    std::filesystem::create_directory(folder / "dir");
     symlink((folder / "file").c_str(), (folder / "link").c_str());
     mkfifo((folder / "fifo").c_str(), 0666);
     EXPECT_TRUE(file_exists(folder / "file"));
@@ -338,12 +350,15 @@ TEST(Helpers, FileExistsOnlyForRegularFiles) {
     EXPECT_FALSE(file_exists(folder / "missing"));
     EXPECT_FALSE(file_exists(folder / "nodir/file"));
 }
+#endif
 
+#ifndef _WIN32
+// Linux alone: FIFOs, symbolic links and forked processes, which Windows has not.
 TEST(Helpers, DeleteFileRemovesOnlyRegularFiles) {
     ScratchFolder folder;
     folder.write("file", "x");
     folder.write("target", "keep");
-    mkdir((folder / "dir").c_str(), 0777);
+    std::filesystem::create_directory(folder / "dir");
     symlink((folder / "target").c_str(), (folder / "link").c_str());
     mkfifo((folder / "fifo").c_str(), 0666);
     for (const char* name : {"file", "dir", "link", "fifo", "missing"}) delete_file(folder / name);
@@ -353,18 +368,33 @@ TEST(Helpers, DeleteFileRemovesOnlyRegularFiles) {
     EXPECT_TRUE(folder.exists("fifo"));
     EXPECT_EQ(folder.read("target"), "keep");
 }
+#endif
 
 TEST(Helpers, FolderOf) {
     EXPECT_EQ(folder_of("/srv/quiz/quizhost"), "/srv/quiz/");
     EXPECT_EQ(folder_of("/quizhost"), "/");
     EXPECT_EQ(folder_of("quizhost"), "");
+#ifdef _WIN32
+    // Windows ends a folder's name at "\\", at "/" and at a drive's ":".
+    EXPECT_EQ(folder_of("C:\\quiz\\quizhost.exe"), "C:\\quiz\\");
+    EXPECT_EQ(folder_of("\\\\server\\class 5\\quizplayer.exe"), "\\\\server\\class 5\\");
+    EXPECT_EQ(folder_of("C:/quiz/quizhost.exe"), "C:/quiz/");
+    EXPECT_EQ(folder_of("C:\\a/b\\quizhost.exe"), "C:\\a/b\\");
+    EXPECT_EQ(folder_of("C:quizhost.exe"), "C:");
+#else
     // Backslash and colon are ordinary characters in Linux names.
     EXPECT_EQ(folder_of("/a/b\\c:d"), "/a/");
+#endif
 }
 
 TEST(Helpers, ExecutablePathIsThisProgram) {
     std::string path = executable_path();
+#ifdef _WIN32
+    EXPECT_EQ(path.substr(path.find_last_of("\\/") + 1), "exchange_tests.exe");
+    EXPECT_EQ(folder_of(path).back(), '\\');
+#else
     EXPECT_EQ(path.substr(path.rfind('/') + 1), "exchange_tests");
+#endif
 }
 
 }  // namespace

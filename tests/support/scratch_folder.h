@@ -45,6 +45,8 @@ class ScratchFolder {
     std::set<std::string> temporary_entries() const;
 
   private:
+    [[noreturn]] static void write_failed(std::string_view name);
+
     std::string path_;
     int mounts_ = 0;  // stacked on the folder, undone in reverse at the end
     bool read_only_ = false;

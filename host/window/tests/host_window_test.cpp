@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,8 +44,9 @@ QStringList entries_of(const ScratchFolder& folder) {
     return names;
 }
 
+// In Qt's form, which separates with "/" on Windows too.
 QString path_in(const ScratchFolder& folder, const char* name) {
-    return QString::fromStdString(folder / name);
+    return QDir::fromNativeSeparators(QString::fromStdString(folder / name));
 }
 
 QByteArray bytes(const std::string& bytes) {
