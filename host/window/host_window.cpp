@@ -438,11 +438,11 @@ void HostWindow::set_answer_timer(bool on) {
 }
 
 std::optional<std::string> HostWindow::ask_bank_file() {
-    const QString game_folder = QFile::decodeName(QByteArray::fromStdString(folder_->folder()));
+    const QString game_folder = file_path_text(folder_->folder());
     const std::optional<QString> chosen = choose_bank_file(this, game_folder, last_bank_path_);
     if (!chosen) return std::nullopt;
     last_bank_path_ = *chosen;
-    return QFile::encodeName(last_bank_path_).toStdString();
+    return file_path_bytes(last_bank_path_);
 }
 
 void HostWindow::show_bank_report(const QuestionBank& bank) {

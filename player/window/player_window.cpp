@@ -349,16 +349,14 @@ std::optional<PlayerSeat> PlayerWindow::remembered_seat() {
     const int number = settings_->value(QStringLiteral("seat/number")).toInt();
     if (number < 1 || number > 255) return std::nullopt;
     PlayerSeat seat;
-    seat.folder =
-        QFile::encodeName(settings_->value(QStringLiteral("seat/folder")).toString()).toStdString();
+    seat.folder = file_path_bytes(settings_->value(QStringLiteral("seat/folder")).toString());
     seat.number = static_cast<uint8_t>(number);
     seat.name = settings_->value(QStringLiteral("seat/name")).toByteArray().toStdString();
     return seat;
 }
 
 void PlayerWindow::remember_seat(const PlayerSeat& seat) {
-    settings_->setValue(QStringLiteral("seat/folder"),
-                        QFile::decodeName(QByteArray::fromStdString(seat.folder)));
+    settings_->setValue(QStringLiteral("seat/folder"), file_path_text(seat.folder));
     settings_->setValue(QStringLiteral("seat/number"), int{seat.number});
     // The name's bytes as they are in the registration file, not as the screen shows them.
     settings_->setValue(QStringLiteral("seat/name"), QByteArray::fromStdString(seat.name));
