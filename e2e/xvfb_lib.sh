@@ -47,8 +47,10 @@ end_started() {
 begin_work() {
     work=$(mktemp -d "/tmp/$1-XXXXXX")
     trap 'end_started; rm -rf "$work"' EXIT
-    # What the programs keep in the user's own settings stays in the scratch folder.
+    # What the programs keep in the user's own settings and documents stays in the scratch folder.
     export XDG_CONFIG_HOME=$work/config
+    export HOME=$work/home
+    mkdir -p "$HOME"
 }
 
 # How long a script waits for what it expects before it calls its absence a failure, in

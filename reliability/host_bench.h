@@ -56,6 +56,11 @@ class HostBench : public HostView {
     // The quiz master of these runs says yes: to taking over the game of a host program the
     // run has ended, to every removal and to a new game.
     bool ask(const Text&) override { return true; }
+    void set_question_counter(const Text&) override {}
+    void set_countdown(const Text&) override {}
+    void show_standings(const std::vector<StandingsRow>&, bool, const std::string&) override {}
+    std::string local_moment() override { return "2026-01-01 00-00"; }
+    int64_t milliseconds() override { return 0; }
 
   private:
     TextLineFile file_;
