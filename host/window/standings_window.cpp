@@ -52,8 +52,11 @@ StandingsWindow::StandingsWindow(QWidget* parent) : QDialog(parent) {
     layout->addWidget(close, 0, Qt::AlignRight);
 }
 
-int StandingsWindow::letter_height(int screen_height) {
-    return std::max(20, screen_height / 24);
+int StandingsWindow::letter_height(int screen_height, int rows) {
+    // The heading, the table's header, the file's name and the button take a quarter.
+    const int for_rows = screen_height * 3 / 4;
+    const int fitting = static_cast<int>(for_rows / (std::max(rows, 1) * row_spacing));
+    return std::max(20, std::min(screen_height / 24, fitting));
 }
 
 void StandingsWindow::show_standings(const std::vector<StandingsRow>& standings, bool game_over,
@@ -77,18 +80,19 @@ void StandingsWindow::show_standings(const std::vector<StandingsRow>& standings,
                                               QDir::toNativeSeparators(QFile::decodeName(
                                                   QByteArray::fromStdString(results_path))));
     QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
-    fit_to(screen->availableGeometry().size());
+    fit_to(screen->availableGeometry().size(), table_->rowCount());
     showMaximized();
     raise();
     activateWindow();
 }
 
-void StandingsWindow::fit_to(const QSize& screen) {
-    const int letters = letter_height(screen.height());
+void StandingsWindow::fit_to(const QSize& screen, int rows) {
+    const int letters = letter_height(screen.height(), rows);
     const QFont body = form_font(QStringLiteral("Arial"), letters, true);
     table_->setFont(body);
     table_->horizontalHeader()->setFont(form_font(QStringLiteral("Arial"), letters * 3 / 4, true));
-    table_->verticalHeader()->setDefaultSectionSize(letters * 3 / 2);
+    table_->verticalHeader()->setMinimumSectionSize(1);
+    table_->verticalHeader()->setDefaultSectionSize(static_cast<int>(letters * row_spacing));
     heading_->setFont(form_font(QStringLiteral("Arial"), letters * 3 / 2, true));
     file_->setFont(form_font(QStringLiteral("Arial"), std::max(14, letters / 2), false));
 }

@@ -23,13 +23,16 @@ class StandingsWindow : public QDialog {
     void show_standings(const std::vector<StandingsRow>& standings, bool game_over,
                         const std::string& results_path);
 
-    // The height in pixels of the table's letters for a screen of this height: about 20 rows
-    // of the table on the screen, never below 20 pixels, so that the back of a classroom reads
-    // them at 1024 x 768 as at 1920 x 1080.
-    static int letter_height(int screen_height);
+    // The height in pixels of the table's letters for `rows` pupils on a screen of this height:
+    // a 24th of the screen, smaller only as far as every row then fits on the screen, and never
+    // below 20 pixels (a longer list scrolls), so that the back of a classroom reads them at
+    // 1024 x 768 as at 1920 x 1080.
+    static int letter_height(int screen_height, int rows);
+    // A row of the table is this much higher than its letters.
+    static constexpr double row_spacing = 1.3;
 
   private:
-    void fit_to(const QSize& screen);
+    void fit_to(const QSize& screen, int rows);
 
     QLabel* heading_ = nullptr;
     QTableWidget* table_ = nullptr;
