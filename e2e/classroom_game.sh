@@ -234,6 +234,7 @@ send 4 "${right[4]}"
 send 1 "${right[4]}"
 send 2 "$(wrong "${right[4]}")"
 send_last 3 "${right[4]}"
+close_standings "$host" "$host_window" "$shots/standings.png"
 expect_scoreboard question4 "${names[1]}|10|35" "${names[2]}|0|30" "${names[3]}|10|20" \
     "${names[4]}|15|15"
 cp "$shots/question4.png" "$shots/final_scoreboard.png"

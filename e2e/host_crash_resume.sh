@@ -148,11 +148,7 @@ expect_scoreboard after_restart "${before[@]}"
 # --- The game goes on with the third question, and the same players score on. It is the last
 # of the bank: the final standings come up in a window of their own, which Esc closes.
 ask 3
-standings=$(dialog_of "$host" "$host_window")
-activate "$standings"
-screenshot "$shots/standings.png"
-keys Escape
-wait_until "the standings to close" only_main_window "$host"
+close_standings "$host" "$host_window" "$shots/standings.png"
 click "$host_window" 60 230
 for p in 1 2 3 4; do running "${pupil[p]}" || fail "player $p is not the one that ran before"; done
 mapfile -t after < <(expected_rows 3)

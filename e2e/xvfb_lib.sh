@@ -200,6 +200,17 @@ close_with_yes() {
     end_of "$pid" "$name"
 }
 
+# close_standings HOST_PID HOST_WINDOW [SCREENSHOT]: the last question of the bank ends the
+# game, and the final standings come up over the host's window; Esc closes them.
+close_standings() {
+    local standings
+    standings=$(dialog_of "$1" "$2")
+    activate "$standings"
+    if [[ -n ${3:-} ]]; then screenshot "$3"; fi
+    keys Escape
+    wait_until "the standings to close" only_main_window "$1"
+}
+
 # watch_reads FOLDER: from now on every read of a file in the folder is noted, by the file's
 # name, so that a script can wait until a program has read a message file.
 watch_reads() {
