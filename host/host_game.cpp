@@ -62,6 +62,7 @@ void HostGame::choose_bank() {
     bank_->load(file_, *path);
     bank_path_ = *path;
     if (game_over_) begin_new_game_with_the_class();
+    view_.show_bank_report(*bank_);
     position_ = 0;
     // A question of the former bank that is still open can be neither scored nor closed
     // against the new one: it is dropped, and its answer files are cleared when the next

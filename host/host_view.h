@@ -8,6 +8,8 @@
 #include "exchange/io_error.h"
 #include "host/class_results.h"
 
+class QuestionBank;
+
 enum class AnswerColour { window, green };
 
 // What the host's game logic needs of the quiz master's window. Every text is Windows-1251.
@@ -52,4 +54,8 @@ class HostView {
     virtual std::string local_moment() = 0;
     // A clock that only goes forward, in milliseconds, for the time limit of a question.
     virtual int64_t milliseconds() = 0;
+    // After a bank has been loaded: the quiz master sees how many questions it holds and the
+    // warnings of its report (QuestionBank::report), to which the window adds those of texts
+    // too long for its boxes, since only the window can measure them.
+    virtual void show_bank_report(const QuestionBank& bank) { (void)bank; }
 };

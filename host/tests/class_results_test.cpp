@@ -10,12 +10,6 @@
 
 namespace {
 
-// Right answers: 1, 2 and 2.
-const std::string three_questions =
-    bank_record(ru("Столица России?"), {ru("Москва"), ru("Киев"), ru("Минск"), ru("Рига")}, 1) +
-    bank_record(ru("Красная планета?"), {ru("Венера"), ru("Марс"), ru("Юпитер"), ru("Сатурн")}, 2) +
-    bank_record(ru("Сколько ног у паука?"), {"6", "8", "10", "4"}, 2);
-
 // A row as "place number name: points | total", no_part shown as "-".
 std::string shown(const StandingsRow& row) {
     std::string text = std::to_string(row.place) + " " + std::to_string(row.number) + " " +

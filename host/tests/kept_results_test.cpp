@@ -11,12 +11,6 @@
 
 namespace {
 
-// Right answers: 1, 2 and 2.
-const std::string three_questions =
-    bank_record(ru("Столица России?"), {ru("Москва"), ru("Киев"), ru("Минск"), ru("Рига")}, 1) +
-    bank_record(ru("Красная планета?"), {ru("Венера"), ru("Марс"), ru("Юпитер"), ru("Сатурн")}, 2) +
-    bank_record(ru("Сколько ног у паука?"), {"6", "8", "10", "4"}, 2);
-
 // The quiz master's documents, apart from the shared folder.
 class KeptResultsTest : public ::testing::Test {
   protected:
@@ -42,13 +36,14 @@ class KeptResultsTest : public ::testing::Test {
         rig.folder.replace_host_mark(dead);
     }
 
-    TempFolder documents;
+    ScratchFolder documents;
     GameRig rig;
 };
 
 // A host program started again on the folder of the game, with the same documents.
 struct StartedAgain {
-    StartedAgain(const GameRig& rig, const TempFolder& documents, bool yes) : host(rig.dir.path()) {
+    StartedAgain(const GameRig& rig, const ScratchFolder& documents, bool yes)
+        : host(rig.dir.path()) {
         host.view.answer = yes;
         host.game.keep_results(documents.path() + "Кругозорка/");
         host.game.resume_interrupted_game();

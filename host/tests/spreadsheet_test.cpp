@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "exchange/code_page.h"
-#include "exchange/tests/temp_folder.h"
 #include "host/results_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST(SpreadsheetTest, LibreOfficeReadsEveryCellOfTheResultsFile) {
     results.add_question(cp1251_from_utf8("Кто сказал \"Эврика\"?"),
                          points({0, 15, 10, ClassResults::no_part, 10}));
 
-    TempFolder folder;
+    ScratchFolder folder;
     TextLineFile file;
     write_results_file(file, folder / "results.csv", results);
     const std::string command =

@@ -13,16 +13,20 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSessionManager>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 
 #include "exchange/code_page.h"
 #include "host/window/bank_file_dialog.h"
+#include "host/window/bank_fit.h"
 #include "host/window/host_layout.h"
 #include "host/window/standings_window.h"
 #include "host/window/time_limit_dialog.h"
@@ -156,17 +160,15 @@ void HostWindow::create_controls() {
     N5->setShortcut(QKeySequence(Qt::Key_Delete));
     connect(N5, &QAction::triggered, this, &HostWindow::N5Click);
 
-    const QFont answer_font = form_font(QStringLiteral("Tahoma"), 24, false);
-    MemoV =
-        make_memo(form_, "MemoV", form_font(QStringLiteral("Tahoma"), 29, true), form_colour::red);
-    MemoV->setGeometry(264, 128, 185, 137);
-    Memo1 = make_memo(form_, "Memo1", answer_font, window_text_colour());
+    MemoV = make_memo(form_, "MemoV", question_font(), form_colour::red);
+    MemoV->setGeometry(264, 128, 185, HostLayout::question_height);
+    Memo1 = make_memo(form_, "Memo1", answer_font(), window_text_colour());
     Memo1->setGeometry(8, 304, 185, 120);
-    Memo2 = make_memo(form_, "Memo2", answer_font, window_text_colour());
+    Memo2 = make_memo(form_, "Memo2", answer_font(), window_text_colour());
     Memo2->setGeometry(216, 304, 185, 120);
-    Memo3 = make_memo(form_, "Memo3", answer_font, window_text_colour());
+    Memo3 = make_memo(form_, "Memo3", answer_font(), window_text_colour());
     Memo3->setGeometry(407, 304, 185, 120);
-    Memo4 = make_memo(form_, "Memo4", answer_font, window_text_colour());
+    Memo4 = make_memo(form_, "Memo4", answer_font(), window_text_colour());
     Memo4->setGeometry(608, 304, 185, 120);
 
     BitBtn1 = new BitmapButton(BitmapButton::Kind::ok, QStringLiteral("Начать"), form_);
@@ -177,15 +179,15 @@ void HostWindow::create_controls() {
     connect(BitBtn1, &QPushButton::clicked, this, &HostWindow::BitBtn1Click);
 
     const QFont counter_font = form_font(QStringLiteral("Tahoma"), 16, true);
-    Label2 = new QLabel(form_);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(counter_font);
-    Label2->move(264, counter_top);
     Label3 = new QLabel(form_);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setFont(counter_font);
-    set_text_colour(Label3, form_colour::red);
     Label3->move(264, counter_top);
+    Label4 = new QLabel(form_);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setFont(counter_font);
+    set_text_colour(Label4, form_colour::red);
+    Label4->move(264, counter_top);
 
     BitBtn2 = new BitmapButton(BitmapButton::Kind::ignore, QStringLiteral("Завершить регистрацию"),
                                form_);
@@ -210,6 +212,20 @@ void HostWindow::create_controls() {
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(timer_interval_ms);
     connect(Timer2, &QTimer::timeout, this, &HostWindow::Timer2Timer);
+
+    // The bank's summary stays in the status bar for the whole game.
+    QStatusBar* StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    Label2 = new QLabel(StatusBar1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    StatusBar1->addWidget(Label2, 1);
+    Button1 = new QPushButton(StatusBar1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFocusPolicy(Qt::NoFocus);
+    Button1->hide();
+    StatusBar1->addPermanentWidget(Button1);
+    connect(Button1, &QPushButton::clicked, this, &HostWindow::Button1Click);
 
     StringGrid1->setFocus(Qt::OtherFocusReason);
 }
@@ -395,6 +411,13 @@ void HostWindow::FormClose() {
     guarded(this, [&] { game_->leave_folder(); });
 }
 
+void HostWindow::Button1Click() {
+    QMessageBox box(QMessageBox::Warning, application_title(),
+                    to_screen(bank_warnings(bank_report_, 15)), QMessageBox::Ok, this);
+    box.setDetailedText(to_screen(bank_warnings(bank_report_, bank_report_.notes.size())));
+    box.exec();
+}
+
 void HostWindow::closeEvent(QCloseEvent* event) {
     if (closed_) {
         event->accept();
@@ -506,19 +529,29 @@ std::optional<std::string> HostWindow::ask_bank_file() {
     return QFile::encodeName(last_bank_path_).toStdString();
 }
 
+void HostWindow::show_bank_report(const QuestionBank& bank) {
+    bank_report_ = bank.report();
+    // Every answer box has the size of Memo1.
+    add_fit_notes(bank_report_, bank, *MemoV, *Memo1);
+    Label2->setText(to_screen(cp1251_from_utf8("Банк вопросов: ") + bank_summary(bank_report_)));
+    const size_t notes = bank_report_.notes.size();
+    Button1->setText(QStringLiteral("Предупреждения: %1…").arg(notes));
+    Button1->setVisible(notes > 0);
+}
+
 bool HostWindow::ask(const Text& question) {
     return ask_yes_no(this, to_screen(question));
 }
 
 void HostWindow::set_question_counter(const Text& text) {
-    Label2->setText(to_screen(text));
-    Label2->adjustSize();
-    Label3->move(Label2->x() + Label2->width() + 24, counter_top);
+    Label3->setText(to_screen(text));
+    Label3->adjustSize();
+    Label4->move(Label3->x() + Label3->width() + 24, counter_top);
 }
 
 void HostWindow::set_countdown(const Text& text) {
-    Label3->setText(to_screen(text));
-    Label3->adjustSize();
+    Label4->setText(to_screen(text));
+    Label4->adjustSize();
 }
 
 void HostWindow::show_standings(const std::vector<StandingsRow>& standings, bool game_over,

@@ -22,6 +22,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPoint;
+class QPushButton;
 class QScrollArea;
 class QSessionManager;
 class QTableWidget;
@@ -55,6 +56,7 @@ class HostWindow : public QMainWindow, public HostView {
                         const std::string& results_path) override;
     std::string local_moment() override;
     int64_t milliseconds() override;
+    void show_bank_report(const QuestionBank& bank) override;
 
     const HostGame& game() const { return *game_; }
 
@@ -78,6 +80,7 @@ class HostWindow : public QMainWindow, public HostView {
     void Timer2Timer();
     void FormCloseQuery(bool& can_close);
     void FormClose();
+    void Button1Click();  // the status bar's warnings of the bank
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -113,13 +116,17 @@ class HostWindow : public QMainWindow, public HostView {
     QAction* N6 = nullptr;
     QAction* N7 = nullptr;
     QAction* N8 = nullptr;
-    QLabel* Label2 = nullptr;  // "Вопрос 3 из 35"
-    QLabel* Label3 = nullptr;  // the time left for the open question
+    QLabel* Label3 = nullptr;  // "Вопрос 3 из 35"
+    QLabel* Label4 = nullptr;  // the time left for the open question
     StandingsWindow* standings_ = nullptr;
     QElapsedTimer clock_;
     QMenu* PopupMenu1 = nullptr;
     QAction* N5 = nullptr;
     int popup_row_ = 0;  // the player number of the row the context menu was opened on
+    // The status bar: the bank's summary, and the button that lists its warnings.
+    QLabel* Label2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    BankReport bank_report_;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QString last_bank_path_;
