@@ -132,20 +132,16 @@ void TextLineFile::close_staged(bool durably) {
 }
 
 void TextLineFile::publish_replace(const std::string& path) {
-    if (!publication_.staged() || state_ != State::writing) fail(io_code::not_open_for_output);
-    close_staged();
-    try {
-        publication_.publish_replace(path);
-    } catch (const IoError&) {
-        release();
-        throw;
-    }
-    release();
+    replace_with_staged(path, false);
 }
 
 void TextLineFile::publish_replace_durably(const std::string& path) {
+    replace_with_staged(path, true);
+}
+
+void TextLineFile::replace_with_staged(const std::string& path, bool durably) {
     if (!publication_.staged() || state_ != State::writing) fail(io_code::not_open_for_output);
-    close_staged(true);
+    close_staged(durably);
     try {
         publication_.publish_replace(path);
     } catch (const IoError&) {

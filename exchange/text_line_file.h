@@ -85,6 +85,7 @@ class TextLineFile {
     void skip_line();
     void hand_over();
     void close_staged(bool durably = false);
+    void replace_with_staged(const std::string& path, bool durably);
     void release();
     void fail(int code);
     [[noreturn]] void fail(const Outcome& failure);
