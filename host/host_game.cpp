@@ -163,12 +163,15 @@ void HostGame::ask_next_question() {
     // was meant for an earlier one. Every number goes, not only an unbroken run from 1: files
     // above a gap would be read as soon as the new answers fill the gap.
     folder_.delete_range(stem::answer, ExchangeFolder::highest_number);
+    // The results of the question before go first, so that no pupil takes them for this one's.
+    folder_.delete_message(stem::results);
     publish(bank_->at(position_ + 1));
     // Only a question that reached the players counts as asked: after a failed publication
     // the next press asks the same question again.
     ++position_;
     answer_seq_ = 1;
     answered_.fill(false);
+    answer_given_.fill(0);
     // The question waits for the class as it is now; a pupil who registers while it is open
     // joins with the next one.
     awaited_count_ = 0;
@@ -228,6 +231,8 @@ void HostGame::take_answer(const ExchangeFolder::Answer& answer) {
     awaited_[player] = false;
     --awaited_count_;
     answered_[player] = true;
+    // A number that names no box is a wrong answer that shows as none.
+    answer_given_[player] = answer.answer <= 4 ? answer.answer : 0;
     // The bonus belongs to answer file 1, whoever sent it: when that file is passed over,
     // nobody earns it for this question.
     uint16_t points = answer_seq_ == 1 ? 15 : 10;
@@ -280,6 +285,36 @@ void HostGame::close_open_question() {
     view_.set_close_question_enabled(false);
     // Passed-over files were read too, and may reach beyond next_player.
     folder_.delete_range(stem::answer, std::max(int{next_player_}, answers_read()));
+    stop_after_last_question();
+    publish_results();
+}
+
+// The pupils learn at their next question tick how the question went for them. Published last,
+// so that a failure leaves the question closed on the quiz master's screen.
+void HostGame::publish_results() {
+    const vopros& record = bank_->at(position_);
+    QuestionResults results;
+    results.position = position_;
+    results.question = record.question;
+    results.correct = record.correct <= 4 ? record.correct : 0;
+    results.game_over = position_ == bank_->question_count();
+    fill_standings(results);
+    folder_.write_results(results);
+}
+
+// Every pupil in the game, in the order of the numbers, with the question's points, the total
+// and the place by total: pupils of the same total share a place.
+void HostGame::fill_standings(QuestionResults& results) const {
+    results.count = 0;
+    for (int player = 1; player < next_player_; ++player) {
+        if (!is_player(player)) continue;
+        int ahead = 0;
+        for (int other = 1; other < next_player_; ++other)
+            if (is_player(other) && total_score_[other] > total_score_[player]) ++ahead;
+        results.rows[results.count++] = {
+            static_cast<uint8_t>(player), answered_[player] ? answer_given_[player] : uint8_t{0},
+            question_score_[player], total_score_[player], static_cast<uint8_t>(ahead + 1)};
+    }
 }
 
 void HostGame::stop_after_last_question() {
@@ -331,6 +366,7 @@ void HostGame::clear_class() {
     awaited_.fill(false);
     awaited_count_ = 0;
     answered_.fill(false);
+    answer_given_.fill(0);
     next_player_ = 1;
     position_ = 0;
     answer_seq_ = 0;
@@ -364,4 +400,5 @@ void HostGame::clear_folder() {
     folder_.delete_range(stem::registration, ExchangeFolder::highest_number);
     folder_.delete_range(stem::answer, ExchangeFolder::highest_number);
     folder_.delete_message(stem::question);
+    folder_.delete_message(stem::results);
 }
