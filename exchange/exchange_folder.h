@@ -46,7 +46,7 @@ struct QuestionResults {
     Text question;           // its text, up to question_limit bytes
     uint8_t correct = 0;     // 1 to 4, or 0 when the question names no box
     bool game_over = false;  // the last question of the bank
-    uint8_t count = 0;       // rows in use, in the order of the player numbers
+    uint8_t count = 0;       // rows in use: the class, highest total first
     std::array<Row, max_rows> rows{};
 };
 

@@ -133,7 +133,9 @@ void HostGame::registration_tick() {
 
 void HostGame::take_player(const Text& name) {
     names_[next_player_] = name;
-    view_.set_cell(0, next_player_, shown_name(next_player_));
+    const Text shown = shown_name(next_player_);
+    results_.add_pupil(next_player_, name, shown);
+    view_.set_cell(0, next_player_, shown);
     ++next_player_;
 }
 
@@ -279,6 +281,7 @@ void HostGame::close_open_question() {
         view_.set_cell(1, player, decimal(question_score_[player]));
         view_.set_cell(2, player, decimal(total_score_[player]));
     }
+    note_closed_question();
     view_.set_answer_colour(bank_->at(position_).correct, AnswerColour::green);
     view_.set_start_visible(true);
     question_open_ = false;
@@ -293,28 +296,39 @@ void HostGame::close_open_question() {
 // so that a failure leaves the question closed on the quiz master's screen.
 void HostGame::publish_results() {
     const vopros& record = bank_->at(position_);
-    QuestionResults results;
-    results.position = position_;
-    results.question = record.question;
-    results.correct = record.correct <= 4 ? record.correct : 0;
-    results.game_over = position_ == bank_->question_count();
-    fill_standings(results);
-    folder_.write_results(results);
+    QuestionResults closing;
+    closing.position = position_;
+    closing.question = record.question;
+    closing.correct = record.correct <= 4 ? record.correct : 0;
+    closing.game_over = position_ == bank_->question_count();
+    fill_standings(closing);
+    folder_.write_results(closing);
 }
 
-// Every pupil in the game, in the order of the numbers, with the question's points, the total
-// and the place by total: pupils of the same total share a place.
-void HostGame::fill_standings(QuestionResults& results) const {
-    results.count = 0;
-    for (int player = 1; player < next_player_; ++player) {
-        if (!is_player(player)) continue;
-        int ahead = 0;
-        for (int other = 1; other < next_player_; ++other)
-            if (is_player(other) && total_score_[other] > total_score_[player]) ++ahead;
-        results.rows[results.count++] = {
-            static_cast<uint8_t>(player), answered_[player] ? answer_given_[player] : uint8_t{0},
-            question_score_[player], total_score_[player], static_cast<uint8_t>(ahead + 1)};
+// The class's standings as the quiz master keeps them, highest total first, and for each pupil
+// the answer counted for the question and its points.
+void HostGame::fill_standings(QuestionResults& closing) const {
+    closing.count = 0;
+    for (const StandingsRow& row : results_.standings()) {
+        if (closing.count == QuestionResults::max_rows) break;
+        const int points = row.points.empty() ? 0 : std::max(row.points.back(), 0);
+        const uint8_t answer = answered_[row.number] ? answer_given_[row.number] : uint8_t{0};
+        closing.rows[closing.count++] = {static_cast<uint8_t>(row.number), answer,
+                                         static_cast<uint16_t>(points), row.total,
+                                         static_cast<uint8_t>(row.place)};
     }
+}
+
+// The closed question's points go into the class's results: the points of every pupil the
+// question was asked of, and no part for one who joined later or was taken out.
+void HostGame::note_closed_question() {
+    std::array<int, max_players + 1> points;
+    points.fill(ClassResults::no_part);
+    for (int player = 1; player < next_player_; ++player) {
+        const bool asked = answered_[player] || awaited_[player];
+        if (is_player(player) && asked) points[player] = question_score_[player];
+    }
+    results_.add_question(bank_->at(position_).question, points);
 }
 
 void HostGame::stop_after_last_question() {
@@ -334,6 +348,7 @@ void HostGame::remove_player(int number) {
                              "игре.");
     if (!view_.ask(question)) return;
     left_[number] = true;
+    results_.take_out(number);
     // The open question closes at the next answer tick if nobody else is awaited; that tick
     // first reads what has come in.
     if (awaited_[number]) {
@@ -361,6 +376,7 @@ void HostGame::clear_class() {
     question_score_.fill(0);
     total_score_.fill(0);
     names_.fill(Text());
+    results_.clear();
     left_.fill(false);
     vacant_.fill(false);
     awaited_.fill(false);

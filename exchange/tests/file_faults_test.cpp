@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "exchange/tests/case_name.h"
 #include "exchange/tests/faulty_system_calls.h"
-#include "exchange/tests/temp_folder.h"
 #include "exchange/text_line_file.h"
+#include "tests/support/case_name.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ class ReadFaultsTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadFaultsTest, ReadsOrFailsReleasingTheFile) {
     const ReadCase& c = GetParam();
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("f", "first\r\nsecond\r\n");
     FaultySystemCalls faults(c.faults);
     TextLineFile file;
@@ -93,7 +93,7 @@ class WriteFaultsTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(WriteFaultsTest, WritesOrFailsReleasingTheFile) {
     const WriteCase& c = GetParam();
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("f", kOld);
     FaultySystemCalls faults(c.faults);
     faults.limit_writes(c.write_limit);
@@ -144,7 +144,7 @@ class DeleteFaultsTest : public ::testing::TestWithParam<DeleteCase> {};
 
 TEST_P(DeleteFaultsTest, DeletesWhatItMayAndNeverHeldFiles) {
     const DeleteCase& c = GetParam();
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("f", "1\r\n");
     TextLineFile reader;
     if (c.held) reader.open_read(folder / "f");

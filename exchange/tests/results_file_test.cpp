@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "exchange/exchange_folder.h"
-#include "exchange/tests/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string rows_of(const QuestionResults& r) {
 
 class ResultsFileTest : public ::testing::Test {
   protected:
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder{file, dir / "quizhost"};
 };
@@ -81,55 +81,21 @@ TEST_F(ResultsFileTest, NoFileIsNoResults) {
     EXPECT_FALSE(folder.read_results());
 }
 
-// Whatever stands in the file, the reader gives either what a host could have written or
-// nothing, and never an error box: a pupil can do nothing about a broken file, and the next
-// closing replaces it.
-TEST_F(ResultsFileTest, ReadsWhatAHostWritesAndNothingElse) {
-    const std::string head = "3\r\nQ\r\n2\r\n0\r\n";
+// The cases of tests/cases/messages/results are small; these are too big to keep as files.
+// Only the first 64 KiB of a message file are read, whatever follows.
+TEST_F(ResultsFileTest, AHugeFileCostsNoMoreThanAnOrdinaryOne) {
     struct Case {
         const char* what;
         std::string bytes;
         const char* rows;  // nullptr: no results
     };
     const std::vector<Case> cases = {
-        {"as written", two_pupils_bytes, "1:2/15/40/1 2:4/0/25/2 "},
-        {"lines ended by LF alone", "3\nQ\n2\n0\n1\n1\n2\n15\n15\n1\nend\n", "1:2/15/15/1 "},
-        {"no row", head + "0\r\nend\r\n", ""},
-        {"lines after the end are ignored", head + "0\r\nend\r\nmore\r\n9\r\n", ""},
-        {"a tie shares a place",
-         head + "2\r\n1\r\n2\r\n10\r\n10\r\n1\r\n2\r\n2\r\n10\r\n10\r\n1\r\nend\r\n",
-         "1:2/10/10/1 2:2/10/10/1 "},
-        {"empty", "", nullptr},
-        {"cut after the header", head, nullptr},
-        {"cut inside a row", head + "1\r\n1\r\n2\r\n15\r\n", nullptr},
-        {"cut before the end line", head + "1\r\n1\r\n2\r\n15\r\n15\r\n1\r\n", nullptr},
-        {"more rows than announced", head + "0\r\n1\r\n2\r\n15\r\n15\r\n1\r\nend\r\n", nullptr},
-        {"a word for a number", head + "two\r\nend\r\n", nullptr},
-        {"a fraction", "3.5\r\nQ\r\n2\r\n0\r\n0\r\nend\r\n", nullptr},
-        {"question 0", "0\r\nQ\r\n2\r\n0\r\n0\r\nend\r\n", nullptr},
-        {"question 65536", "65536\r\nQ\r\n2\r\n0\r\n0\r\nend\r\n", nullptr},
-        {"right answer 5", "3\r\nQ\r\n5\r\n0\r\n0\r\nend\r\n", nullptr},
-        {"right answer -1", "3\r\nQ\r\n-1\r\n0\r\n0\r\nend\r\n", nullptr},
-        {"game over mark 2", "3\r\nQ\r\n2\r\n2\r\n0\r\nend\r\n", nullptr},
-        {"101 rows", head + "101\r\nend\r\n", nullptr},
-        {"a negative count", head + "-1\r\nend\r\n", nullptr},
-        {"pupil 0", head + "1\r\n0\r\n2\r\n15\r\n15\r\n1\r\nend\r\n", nullptr},
-        {"pupil 101", head + "1\r\n101\r\n2\r\n15\r\n15\r\n1\r\nend\r\n", nullptr},
-        {"pupil 257, whose low 8 bits are 1", head + "1\r\n257\r\n2\r\n15\r\n15\r\n1\r\nend\r\n",
-         nullptr},
-        {"a pupil twice",
-         head + "2\r\n1\r\n2\r\n15\r\n15\r\n1\r\n1\r\n2\r\n15\r\n15\r\n1\r\nend\r\n", nullptr},
-        {"answer 5", head + "1\r\n1\r\n5\r\n15\r\n15\r\n1\r\nend\r\n", nullptr},
-        {"points 65536", head + "1\r\n1\r\n2\r\n65536\r\n15\r\n1\r\nend\r\n", nullptr},
-        {"a negative total", head + "1\r\n1\r\n2\r\n15\r\n-15\r\n1\r\nend\r\n", nullptr},
-        {"place 0", head + "1\r\n1\r\n2\r\n15\r\n15\r\n0\r\nend\r\n", nullptr},
-        {"a place beyond the class", head + "1\r\n1\r\n2\r\n15\r\n15\r\n2\r\nend\r\n", nullptr},
-        {"a question line over the limit",
-         "3\r\n" + std::string(4097, 'x') + "\r\n2\r\n0\r\n0\r\nend\r\n", nullptr},
-        {"huge: a valid file followed by 1 MiB", two_pupils_bytes + std::string(1 << 20, '7'),
+        {"a whole file followed by 1 MiB", two_pupils_bytes + std::string(1 << 20, '7'),
          "1:2/15/40/1 2:4/0/25/2 "},
-        {"huge: 1 MiB of digits", std::string(1 << 20, '1'), nullptr},
-        {"huge: 1 MiB of empty lines", std::string(1 << 20, '\n'), nullptr},
+        {"1 MiB of digits", std::string(1 << 20, '1'), nullptr},
+        {"1 MiB of empty lines", std::string(1 << 20, '\n'), nullptr},
+        {"a question line of 1 MiB",
+         "3\r\n" + std::string(1 << 20, 'x') + "\r\n2\r\n0\r\n0\r\nend\r\n", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,7 +107,6 @@ TEST_F(ResultsFileTest, ReadsWhatAHostWritesAndNothingElse) {
             ASSERT_TRUE(read);
             EXPECT_EQ(rows_of(*read), c.rows);
         }
-        // Nothing stays open: the file can be replaced right away.
         EXPECT_FALSE(file.is_open());
     }
 }

@@ -12,8 +12,8 @@ const Text q1 = ru("Столица России?");
 const Text q2 = ru("Красная планета?");
 // Right answers: 1 and 2.
 const std::string two_questions =
-    bank_record(q1, {ru("Москва"), ru("Киев"), ru("Минск"), ru("Рига")}, 1) +
-    bank_record(q2, {ru("Венера"), ru("Марс"), ru("Юпитер"), ru("Сатурн")}, 2);
+    bank_file({{q1, {ru("Москва"), ru("Киев"), ru("Минск"), ru("Рига")}, 1},
+               {q2, {ru("Венера"), ru("Марс"), ru("Юпитер"), ru("Сатурн")}, 2}});
 
 // The rows as "player:answer/points/total/place ".
 std::string rows_of(const QuestionResults& r) {
@@ -60,7 +60,8 @@ TEST_F(ClosingResultsTest, EachClosingPublishesEveryPupilsPointsTotalAndPlace) {
     EXPECT_EQ(r->question, q1);
     EXPECT_EQ(r->correct, 1);
     EXPECT_FALSE(r->game_over);
-    EXPECT_EQ(rows_of(*r), "1:3/0/0/3 2:1/15/15/1 3:0/0/0/3 4:1/10/10/2 ");
+    // The class's standings, highest total first.
+    EXPECT_EQ(rows_of(*r), "2:1/15/15/1 4:1/10/10/2 1:3/0/0/3 3:0/0/0/3 ");
 
     // The next question takes the results of this one away before it is published.
     game.ask_next_question();
@@ -76,8 +77,7 @@ TEST_F(ClosingResultsTest, EachClosingPublishesEveryPupilsPointsTotalAndPlace) {
     EXPECT_EQ(r->question, q2);
     EXPECT_EQ(r->correct, 2);
     EXPECT_TRUE(r->game_over) << "the last question of the bank";
-    // Totals 15, 25, 0, 10: pupils of the same total would share a place.
-    EXPECT_EQ(rows_of(*r), "1:2/15/15/2 2:2/10/25/1 3:0/0/0/4 4:4/0/10/3 ");
+    EXPECT_EQ(rows_of(*r), "2:2/10/25/1 1:2/15/15/2 4:4/0/10/3 3:0/0/0/4 ");
 }
 
 TEST_F(ClosingResultsTest, PupilsOfTheSameTotalShareAPlace) {
@@ -89,10 +89,12 @@ TEST_F(ClosingResultsTest, PupilsOfTheSameTotalShareAPlace) {
     game.answer_tick();
     const std::optional<QuestionResults> r = results();
     ASSERT_TRUE(r);
-    EXPECT_EQ(rows_of(*r), "1:2/0/0/3 2:1/10/10/1 3:1/10/10/1 4:2/0/0/3 ");
+    EXPECT_EQ(rows_of(*r), "2:1/10/10/1 3:1/10/10/1 1:2/0/0/3 4:2/0/0/3 ");
 }
 
-TEST_F(ClosingResultsTest, APupilTakenOutIsNotRankedAndALatecomerIs) {
+// The standings hold the whole class: a pupil taken out keeps its row and total, a latecomer
+// has one from the question it joined under.
+TEST_F(ClosingResultsTest, APupilTakenOutAndALatecomerAreInTheStandings) {
     rig.view.answer = true;  // yes to taking pupil 2 out
     game.remove_player(2);
     rig.registration(5, ru("Опоздавший"));
@@ -105,7 +107,7 @@ TEST_F(ClosingResultsTest, APupilTakenOutIsNotRankedAndALatecomerIs) {
     game.answer_tick();
     const std::optional<QuestionResults> r = results();
     ASSERT_TRUE(r);
-    EXPECT_EQ(rows_of(*r), "1:1/15/15/1 3:1/10/10/2 4:1/10/10/2 5:0/0/0/4 ");
+    EXPECT_EQ(rows_of(*r), "1:1/15/15/1 3:1/10/10/2 4:1/10/10/2 2:0/0/0/4 5:0/0/0/4 ");
 }
 
 TEST_F(ClosingResultsTest, ANewGameAndTheHostsLeavingTakeTheResultsAway) {

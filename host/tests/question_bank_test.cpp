@@ -6,6 +6,7 @@
 
 #include "exchange/code_page.h"
 #include "host/tests/game_rig.h"
+#include "tests/support/io_error_expect.h"
 
 namespace {
 
@@ -26,14 +27,14 @@ const vopros planet =
     question(ru("Красная планета?"), {ru("Венера"), ru("Марс"), ru("Юпитер"), ru("Сатурн")}, 2);
 
 std::string bytes_of(const vopros& record) {
-    return bank_record(record.question, record.answers, record.correct);
+    return bank_file({{record.question, record.answers, record.correct}});
 }
 
 // n plain records "Q1" ... "Qn", each with the right answer 3.
 std::string numbered_records(int n) {
     std::string bytes;
     for (int k = 1; k <= n; ++k)
-        bytes += bank_record("Q" + std::to_string(k), {"a", "b", "c", "d"}, 3);
+        bytes += bank_file({{"Q" + std::to_string(k), {"a", "b", "c", "d"}, 3}});
     return bytes;
 }
 
@@ -53,7 +54,7 @@ class QuestionBankTest : public ::testing::Test {
         bank.load(file, dir / "bank.txt");
     }
 
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     QuestionBank bank;
 };
@@ -120,15 +121,17 @@ TEST_F(QuestionBankTest, RefusesAFileItCannotPlayAndKeepsTheOldBank) {
         {"an empty file", "", QuestionBank::refused_code, "В файле нет ни одного вопроса"},
         {"only empty lines", "\r\n\r\n  \r\n", QuestionBank::refused_code,
          "В файле нет ни одного вопроса"},
-        {"right answer 0", bank_record("q", {"1", "2", "3", "4"}, 0), QuestionBank::refused_code,
+        {"right answer 0", bank_file({{"q", {"1", "2", "3", "4"}, 0}}), QuestionBank::refused_code,
          "Вопрос 1 в файле: номер правильного ответа должен быть от 1 до 4, а указан 0"},
         {"right answer 5 in question 2",
-         bytes_of(capital) + bank_record("q", {"1", "2", "3", "4"}, 5), QuestionBank::refused_code,
+         bytes_of(capital) + bank_file({{"q", {"1", "2", "3", "4"}, 5}}),
+         QuestionBank::refused_code,
          "Вопрос 2 в файле: номер правильного ответа должен быть от 1 до 4, а указан 5"},
-        {"right answer -1", bank_record("q", {"1", "2", "3", "4"}, -1), QuestionBank::refused_code,
+        {"right answer -1", bank_file({{"q", {"1", "2", "3", "4"}, -1}}),
+         QuestionBank::refused_code,
          "Вопрос 1 в файле: номер правильного ответа должен быть от 1 до 4, а указан -1"},
         // 260 keeps 4 in its low 8 bits, but it is no answer box the teacher meant.
-        {"right answer 260", bank_record("q", {"1", "2", "3", "4"}, 260),
+        {"right answer 260", bank_file({{"q", {"1", "2", "3", "4"}, 260}}),
          QuestionBank::refused_code,
          "Вопрос 1 в файле: номер правильного ответа должен быть от 1 до 4, а указан 260"},
         {"1001 records", numbered_records(1001), QuestionBank::refused_code,
@@ -137,13 +140,9 @@ TEST_F(QuestionBankTest, RefusesAFileItCannotPlayAndKeepsTheOldBank) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load(two);
-        try {
-            load(c.bytes);
-            ADD_FAILURE() << "loaded " << bank.question_count() << " questions";
-        } catch (const IoError& e) {
-            EXPECT_EQ(e.code(), c.code);
-            EXPECT_EQ(utf8_from_cp1251(e.message()), c.message);
-        }
+        const IoError error = io_error_of([&] { load(c.bytes); });
+        EXPECT_EQ(error.code(), c.code) << "loaded " << bank.question_count() << " questions";
+        EXPECT_EQ(utf8_from_cp1251(error.message()), c.message);
         expect_bank(bank, {capital, planet});
         // The file is released: it can be loaded again at once.
         EXPECT_FALSE(file.is_open());
@@ -152,12 +151,8 @@ TEST_F(QuestionBankTest, RefusesAFileItCannotPlayAndKeepsTheOldBank) {
 
 TEST_F(QuestionBankTest, AMissingFileIsNotFoundAndKeepsTheOldBank) {
     load(bytes_of(planet));
-    try {
-        bank.load(file, dir / "missing.txt");
-        ADD_FAILURE() << "a missing file loaded";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.message(), "File not found");
-    }
+    EXPECT_EQ(io_error_of([&] { bank.load(file, dir / "missing.txt"); }).message(),
+              "File not found");
     expect_bank(bank, {planet});
 }
 

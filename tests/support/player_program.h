@@ -4,10 +4,11 @@
 #include <string_view>
 
 #include "exchange/exchange_folder.h"
-#include "exchange/tests/temp_folder.h"
 #include "exchange/text_line_file.h"
 #include "player/player_client.h"
-#include "player/tests/recording_player_view.h"
+#include "tests/support/recording_player_view.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_question.h"
 
 // One player program as its window would make it: its own file, exchange folder, window and
 // logic, over a given folder.
@@ -31,7 +32,3 @@ struct PlayerProgram {
     RecordingPlayerView view;
     PlayerClient client;
 };
-
-// The five lines of a question file as the host writes them.
-std::string question_file(std::string_view question, std::string_view a1, std::string_view a2,
-                          std::string_view a3, std::string_view a4);

@@ -1,4 +1,4 @@
-#include "player/tests/recording_player_view.h"
+#include "tests/support/recording_player_view.h"
 
 #include <stdexcept>
 

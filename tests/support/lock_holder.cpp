@@ -1,4 +1,4 @@
-#include "reliability/lock_holder.h"
+#include "tests/support/lock_holder.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

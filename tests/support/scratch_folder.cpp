@@ -1,4 +1,4 @@
-#include "reliability/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -27,7 +27,7 @@ constexpr uid_t nobody = 65534;
 }  // namespace
 
 ScratchFolder::ScratchFolder() {
-    char pattern[] = "/tmp/kz-reliability-XXXXXX";
+    char pattern[] = "/tmp/kz-test-XXXXXX";
     if (mkdtemp(pattern) == nullptr) fail("mkdtemp");
     path_ = std::string(pattern) + "/";
     // Readable by everybody, so that a check may run a program as another user in it.

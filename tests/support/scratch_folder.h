@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// A fresh folder under /tmp for one check, removed with everything in it afterwards. As root it
+// A fresh folder under /tmp for one test, removed with everything in it afterwards. As root it
 // can also be a small file system of its own, or be made read-only for a while: the mounts live
 // in a mount namespace private to the test process and its children, so they vanish with the
 // process, also when it crashes.
@@ -33,9 +33,13 @@ class ScratchFolder {
     // Removes everything in the folder.
     void clear() const;
 
+    // Writes the file whole; a failed write ends the test's fixture with an exception.
     void write(std::string_view name, std::string_view bytes) const;
+    // The file's bytes; "<missing>" when it cannot be read, so that a failing comparison says so.
     std::string read(std::string_view name) const;
+    // yes when there is any entry of that name, a dangling link too.
     bool exists(std::string_view name) const;
+    // Every entry of the folder, for checks that nothing else was left behind.
     std::set<std::string> entries() const;
     // The entries whose names are those of the private temporary files of a writer.
     std::set<std::string> temporary_entries() const;
