@@ -59,6 +59,7 @@ void HostGame::choose_bank() {
     std::optional<std::string> path = view_.ask_bank_file();
     if (!path) return;
     bank_->load(file_, *path);
+    view_.show_bank_report(*bank_);
     position_ = 0;
     // A question of the former bank that is still open can be neither scored nor closed
     // against the new one: it is dropped, and its answer files are cleared when the next

@@ -36,6 +36,25 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
 
 class ReadFaultsTest : public ::testing::TestWithParam<ReadCase> {};
 
+// A bank is read whole: a share that fails in the middle of it ends the reading with its error,
+// and the file is released.
+TEST(ReadBytesFaults, AFailingReadReleasesTheFile) {
+    ScratchFolder folder;
+    folder.write("f", std::string(10000, 'x'));
+    FaultySystemCalls faults({{Call::read, "f", refusal::io_failure}});
+    TextLineFile file;
+    Text error;
+    try {
+        file.open_read(folder / "f");
+        file.read_bytes(20000);
+    } catch (const IoError& e) {
+        error = error_box_text(e);
+    }
+    SCOPED_TRACE("calls made:\n" + faults.trace());
+    EXPECT_EQ(error, "I/O error 5.");
+    EXPECT_FALSE(file.is_open());
+}
+
 TEST_P(ReadFaultsTest, ReadsOrFailsReleasingTheFile) {
     const ReadCase& c = GetParam();
     ScratchFolder folder;

@@ -368,3 +368,40 @@ TEST(Helpers, ExecutablePathIsThisProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reader that must see a file whole gets its bytes as they are: line ends, the end-of-file
+// mark and what follows it, up to its limit, across the file layer's blocks.
+TEST(Reading, ReadBytesGivesTheFileAsItIs) {
+    std::string big(10000, 'b');
+    for (size_t k = 0; k < big.size(); k += 7) big[k] = static_cast<char>(k % 256);
+    struct {
+        const char* name;
+        std::string content;
+        size_t limit;
+        std::string expected;
+    } cases[] = {
+        {"line ends and a mark",
+         "a\r\nb\rc\n\x1A"
+         "after",
+         100,
+         "a\r\nb\rc\n\x1A"
+         "after"},
+        {"cut at the limit", "abcdef", 4, "abcd"},
+        {"empty", "", 10, ""},
+        {"larger than a block", big, 9000, big.substr(0, 9000)},
+        {"all of a large file", big, 20000, big},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        folder.write("f", c.content);
+        TextLineFile file;
+        file.open_read(folder / "f");
+        EXPECT_EQ(file.read_bytes(c.limit), c.expected);
+        file.close();
+    }
+}
+
+}  // namespace

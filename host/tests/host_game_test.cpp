@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -410,6 +411,22 @@ TEST(EntriesThatAreNoMessages, AreNobodysNumberInRegistrationAndAnswers) {
         EXPECT_FALSE(rig.view.was_set(1, 2));
         EXPECT_TRUE(rig.exists("otvet1")) << "only files are deleted";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The quiz master learns how many questions came in, before registration opens.
+TEST(BankReport, ALoadedBankIsReportedBeforeRegistrationOpens) {
+    GameRig rig;
+    rig.load_bank(bank_file({{"q1", {"1", "2", "3", "4"}, 1}, {"q2", {"1", "2", "3", "4"}, 2}}));
+    ASSERT_EQ(rig.view.bank_reports.size(), 1u);
+    EXPECT_EQ(utf8_from_cp1251(rig.view.bank_reports[0]),
+              "2 вопроса, кодировка файла Windows-1251.");
+    auto reported = std::find(rig.view.log.begin(), rig.view.log.end(), "show_bank_report");
+    auto opened = std::find(rig.view.log.begin(), rig.view.log.end(), "set_registration_timer");
+    EXPECT_LT(reported, opened);
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ class RecordingHostView : public HostView {
         questions.push_back(question);
         return answer;
     }
+    void show_bank_report(const QuestionBank& bank) override;
 
     // The text of a cell, empty when it was never set.
     Text cell(int column, int row) const {
@@ -92,6 +93,15 @@ class RecordingHostView : public HostView {
     // How the quiz master answers every question; and the questions asked, in order.
     bool answer = true;
     std::vector<Text> questions;
+    // The bank summaries shown, in order.
+    std::vector<Text> bank_reports;
     // Every operation called, in order.
     std::vector<std::string> log;
 };
+
+#include "host/question_bank.h"
+
+inline void RecordingHostView::show_bank_report(const QuestionBank& bank) {
+    log.push_back("show_bank_report");
+    bank_reports.push_back(bank_summary(bank.report()));
+}

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -22,6 +23,7 @@
 
 #include "exchange/code_page.h"
 #include "exchange/text_line_file.h"
+#include "host/window/bank_fit.h"
 #include "host/window/host_layout.h"
 #include "host/window/host_window.h"
 #include "tests/support/scratch_folder.h"
@@ -104,6 +106,8 @@ class HostWindowTest : public QObject {
     void close_answered_no_keeps_everything();
     void close_answered_yes_deletes_the_question_file();
     void failing_tick_shows_error_boxes_while_timers_run();
+    void the_status_bar_reports_the_bank();
+    void measured_lines_are_the_lines_the_box_shows();
 
   private:
     // The window on a fresh folder, shown and active.
@@ -887,6 +891,77 @@ void HostWindowTest::failing_tick_shows_error_boxes_while_timers_run() {
     QVERIFY(game->child<QTimer>("Timer1")->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(!game->cell(0, 1).isEmpty(), patience_ms);
     QTRY_VERIFY_WITH_TIMEOUT(open_dialog<QMessageBox>() == nullptr, patience_ms);
+}
+
+namespace {
+
+// "Слово1 слово2 ... словоN".
+QString words(int count) {
+    QStringList list;
+    for (int k = 1; k <= count; ++k) list << QStringLiteral("слово%1").arg(k);
+    return list.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+void HostWindowTest::the_status_bar_reports_the_bank() {
+    std::unique_ptr<Shown> game = show_window();
+    QVERIFY(game);
+    const std::string record =
+        ru((words(60) + QStringLiteral("\r\n1\r\n2\r\n3\r\n4\r\n1\r\n")).toStdString());
+    game->folder.write("bank.txt", record + record + "q\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
+    choose_bank(*game->window, path_in(game->folder, "bank.txt"));
+    auto* summary = game->child<QLabel>("Label2");
+    auto* warnings = game->child<QPushButton>("Button1");
+    QVERIFY(summary && warnings);
+    QCOMPARE(summary->text(),
+             QStringLiteral("Банк вопросов: 3 вопроса, кодировка файла Windows-1251."));
+    // Both long questions are cut off, and the second repeats the first.
+    QVERIFY(warnings->isVisible());
+    QCOMPARE(warnings->text(), QStringLiteral("Предупреждения: 3…"));
+    QString shown;
+    WhenOpen<QMessageBox> list([&](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    warnings->click();
+    QVERIFY(list.answered());
+    QVERIFY2(shown.contains(QStringLiteral("Вопрос 1, строка 1: вопрос не помещается в своё поле")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("Вопрос 2, строка 7: тот же текст вопроса")),
+             qPrintable(shown));
+
+    // A bank without warnings hides the button again.
+    QVERIFY(reactivate(*game->window));
+    game->folder.write("bank.txt", two_questions);
+    choose_bank(*game->window, path_in(game->folder, "bank.txt"));
+    QVERIFY(!warnings->isVisible());
+}
+
+// What box_lines counts is what the box shows: a text that it says does not fit makes the
+// box's own scrolling range grow beyond its height, and one that fits does not.
+void HostWindowTest::measured_lines_are_the_lines_the_box_shows() {
+    std::unique_ptr<Shown> game = show_window();
+    QVERIFY(game);
+    for (const char* name : {"MemoV", "Memo1"}) {
+        auto* box = game->child<QPlainTextEdit>(name);
+        QVERIFY(box);
+        for (int count = 1; count <= 40; ++count) {
+            const QString text = words(count);
+            box->setPlainText(text);
+            QCoreApplication::processEvents();
+            const BoxLines lines = box_lines(*box, text);
+            const bool scrolls = box->verticalScrollBar()->maximum() > 0;
+            QVERIFY2(scrolls == (lines.needed > lines.shown),
+                     qPrintable(QStringLiteral("%1, %2 words: %3 lines needed, %4 shown, box "
+                                               "scrolls: %5")
+                                    .arg(QLatin1String(name))
+                                    .arg(count)
+                                    .arg(lines.needed)
+                                    .arg(lines.shown)
+                                    .arg(scrolls)));
+        }
+    }
 }
 
 QTEST_MAIN(HostWindowTest)
