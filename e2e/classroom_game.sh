@@ -34,13 +34,7 @@ game=$work/game
 mkdir -p "$game" "$shots"
 rm -f "$shots"/*.png "$shots"/*.txt
 
-on_failure() {
-    echo "The folder holds: $(cd "$game" && ls -A | tr '\n' ' ')"
-    import -window root "$shots/failure.png" 2>/dev/null || true
-    echo "The screen at the failure: $shots/failure.png"
-    echo "What the programs wrote:"
-    cat "$work/programs.log" 2>/dev/null || true
-}
+on_failure() { game_failure_report "$game" "$shots"; }
 
 # --- The bank: the first four records of the sample bank, six lines each. For each question
 # the test knows the five lines that "vopros" must hold and the number of the right answer.

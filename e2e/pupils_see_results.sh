@@ -28,13 +28,7 @@ game=$work/game
 mkdir -p "$game" "$shots"
 rm -f "$shots"/*.png "$shots"/*.txt
 
-on_failure() {
-    echo "The folder holds: $(cd "$game" && ls -A | tr '\n' ' ')"
-    import -window root "$shots/failure.png" 2>/dev/null || true
-    echo "The screen at the failure: $shots/failure.png"
-    echo "What the programs wrote:"
-    cat "$work/programs.log" 2>/dev/null || true
-}
+on_failure() { game_failure_report "$game" "$shots"; }
 
 exists() { [[ -e $game/$1 ]]; }
 shot() { import -window root "$shots/$1.png"; }
@@ -125,31 +119,23 @@ line_shows() {
     grep -qiF "$5" <<<"$text" && [[ $(numbers_of "$text") == "$6" ]]
 }
 
-# The status line under the question box, between it and the answer boxes (top 272).
-expect_status() {
-    local p=$1 name=$2 word=$3 numbers=$4 seen=""
+# expect_line PUPIL NAME TOP HEIGHT WORD NUMBERS: the line of the pupil's window at TOP reads
+# as WORD with NUMBERS, once the window has drawn it.
+expect_line() {
+    local p=$1 name=$2 top=$3 height=$4 word=$5 numbers=$6 seen=""
     activate "${pupil_window[p]}"
     local deadline=$((SECONDS + patience))
-    until line_shows "${pupil_window[p]}" 266 40 "$name" "$word" "$numbers"; do
+    until line_shows "${pupil_window[p]}" "$top" "$height" "$name" "$word" "$numbers"; do
         ((SECONDS < deadline)) ||
-            fail "$name: pupil $p's status line is not '$word' with '$numbers'; OCR read: $seen"
+            fail "$name: pupil $p's line at $top is not '$word' with '$numbers'; OCR read: $seen"
         sleep 0.3
     done
     echo "$name: pupil $p reads '$seen'"
 }
-
-# The end of the game, under the product name (top 72).
-expect_game_over() {
-    local p=$1 name=$2 numbers=$3 seen=""
-    activate "${pupil_window[p]}"
-    local deadline=$((SECONDS + patience))
-    until line_shows "${pupil_window[p]}" 66 44 "$name" "окончена" "$numbers"; do
-        ((SECONDS < deadline)) ||
-            fail "$name: pupil $p shows no end of the game with '$numbers'; OCR read: $seen"
-        sleep 0.3
-    done
-    echo "$name: pupil $p reads '$seen'"
-}
+# The status line, between the question box and the answer boxes (top 272); the end of the
+# game, under the product name (top 72).
+expect_status() { expect_line "$1" "$2" 266 40 "$3" "$4"; }
+expect_game_over() { expect_line "$1" "$2" 66 44 "окончена" "$3"; }
 
 # by_keys PUPIL N FILE: the pupil presses key N and Enter until the answer arrives as FILE.
 # Before sending is open the key chooses nothing and Enter sends nothing.

@@ -11,6 +11,7 @@
 #include "tests/support/fixture_cases.h"
 #include "tests/support/io_error_expect.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_question.h"
 
 namespace {
 
@@ -79,12 +80,7 @@ TEST(MessageCases, ResultsFiles) {
                             " right " + std::to_string(r->correct);
         if (r->game_over) shown += " game over";
         shown += " ·";
-        for (int i = 0; i < r->count; ++i) {
-            const QuestionResults::Row& row = r->rows[i];
-            shown += " " + std::to_string(row.player) + ":" + std::to_string(row.answer) + "/" +
-                     std::to_string(row.points) + "/" + std::to_string(row.total) + "/" +
-                     std::to_string(row.place);
-        }
+        if (r->count > 0) shown += " " + results_rows(*r);
         return shown;
     });
 }

@@ -5,6 +5,7 @@
 
 #include "exchange/exchange_folder.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_question.h"
 
 namespace {
 
@@ -25,17 +26,6 @@ const std::string two_pupils_bytes =
     "1\r\n2\r\n15\r\n40\r\n1\r\n"
     "2\r\n4\r\n0\r\n25\r\n2\r\n"
     "end\r\n";
-
-std::string rows_of(const QuestionResults& r) {
-    std::string shown;
-    for (int i = 0; i < r.count; ++i) {
-        const QuestionResults::Row& row = r.rows[i];
-        shown += std::to_string(row.player) + ":" + std::to_string(row.answer) + "/" +
-                 std::to_string(row.points) + "/" + std::to_string(row.total) + "/" +
-                 std::to_string(row.place) + " ";
-    }
-    return shown;
-}
 
 class ResultsFileTest : public ::testing::Test {
   protected:
@@ -74,7 +64,7 @@ TEST_F(ResultsFileTest, AFullClassWithALongQuestionStaysWithin64KiB) {
     ASSERT_TRUE(read);
     EXPECT_EQ(read->question, std::string(QuestionResults::question_limit, 'x'));
     EXPECT_EQ(read->count, 100);
-    EXPECT_EQ(rows_of(*read), rows_of(full));
+    EXPECT_EQ(results_rows(*read), results_rows(full));
 }
 
 TEST_F(ResultsFileTest, NoFileIsNoResults) {
@@ -91,7 +81,7 @@ TEST_F(ResultsFileTest, AHugeFileCostsNoMoreThanAnOrdinaryOne) {
     };
     const std::vector<Case> cases = {
         {"a whole file followed by 1 MiB", two_pupils_bytes + std::string(1 << 20, '7'),
-         "1:2/15/40/1 2:4/0/25/2 "},
+         "1:2/15/40/1 2:4/0/25/2"},
         {"1 MiB of digits", std::string(1 << 20, '1'), nullptr},
         {"1 MiB of empty lines", std::string(1 << 20, '\n'), nullptr},
         {"a question line of 1 MiB",
@@ -102,10 +92,10 @@ TEST_F(ResultsFileTest, AHugeFileCostsNoMoreThanAnOrdinaryOne) {
         dir.write("itogi", c.bytes);
         const std::optional<QuestionResults> read = folder.read_results();
         if (c.rows == nullptr) {
-            EXPECT_FALSE(read) << "read as rows " << rows_of(*read);
+            EXPECT_FALSE(read) << "read as rows " << results_rows(*read);
         } else {
             ASSERT_TRUE(read);
-            EXPECT_EQ(rows_of(*read), c.rows);
+            EXPECT_EQ(results_rows(*read), c.rows);
         }
         EXPECT_FALSE(file.is_open());
     }
@@ -121,7 +111,7 @@ TEST_F(ResultsFileTest, TheHeaderReadsBackAsWritten) {
     EXPECT_EQ(read->question, written.question);
     EXPECT_EQ(read->correct, 2);
     EXPECT_TRUE(read->game_over);
-    EXPECT_EQ(rows_of(*read), rows_of(written));
+    EXPECT_EQ(results_rows(*read), results_rows(written));
 }
 
 }  // namespace

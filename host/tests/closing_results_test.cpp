@@ -15,18 +15,6 @@ const std::string two_questions =
     bank_file({{q1, {ru("Москва"), ru("Киев"), ru("Минск"), ru("Рига")}, 1},
                {q2, {ru("Венера"), ru("Марс"), ru("Юпитер"), ru("Сатурн")}, 2}});
 
-// The rows as "player:answer/points/total/place ".
-std::string rows_of(const QuestionResults& r) {
-    std::string shown;
-    for (int i = 0; i < r.count; ++i) {
-        const QuestionResults::Row& row = r.rows[i];
-        shown += std::to_string(row.player) + ":" + std::to_string(row.answer) + "/" +
-                 std::to_string(row.points) + "/" + std::to_string(row.total) + "/" +
-                 std::to_string(row.place) + " ";
-    }
-    return shown;
-}
-
 class ClosingResultsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -61,7 +49,7 @@ TEST_F(ClosingResultsTest, EachClosingPublishesEveryPupilsPointsTotalAndPlace) {
     EXPECT_EQ(r->correct, 1);
     EXPECT_FALSE(r->game_over);
     // The class's standings, highest total first.
-    EXPECT_EQ(rows_of(*r), "2:1/15/15/1 4:1/10/10/2 1:3/0/0/3 3:0/0/0/3 ");
+    EXPECT_EQ(results_rows(*r), "2:1/15/15/1 4:1/10/10/2 1:3/0/0/3 3:0/0/0/3");
 
     // The next question takes the results of this one away before it is published.
     game.ask_next_question();
@@ -77,7 +65,7 @@ TEST_F(ClosingResultsTest, EachClosingPublishesEveryPupilsPointsTotalAndPlace) {
     EXPECT_EQ(r->question, q2);
     EXPECT_EQ(r->correct, 2);
     EXPECT_TRUE(r->game_over) << "the last question of the bank";
-    EXPECT_EQ(rows_of(*r), "2:2/10/25/1 1:2/15/15/2 4:4/0/10/3 3:0/0/0/4 ");
+    EXPECT_EQ(results_rows(*r), "2:2/10/25/1 1:2/15/15/2 4:4/0/10/3 3:0/0/0/4");
 }
 
 TEST_F(ClosingResultsTest, PupilsOfTheSameTotalShareAPlace) {
@@ -89,7 +77,7 @@ TEST_F(ClosingResultsTest, PupilsOfTheSameTotalShareAPlace) {
     game.answer_tick();
     const std::optional<QuestionResults> r = results();
     ASSERT_TRUE(r);
-    EXPECT_EQ(rows_of(*r), "2:1/10/10/1 3:1/10/10/1 1:2/0/0/3 4:2/0/0/3 ");
+    EXPECT_EQ(results_rows(*r), "2:1/10/10/1 3:1/10/10/1 1:2/0/0/3 4:2/0/0/3");
 }
 
 // The standings hold the whole class: a pupil taken out keeps its row and total, a latecomer
@@ -107,7 +95,7 @@ TEST_F(ClosingResultsTest, APupilTakenOutAndALatecomerAreInTheStandings) {
     game.answer_tick();
     const std::optional<QuestionResults> r = results();
     ASSERT_TRUE(r);
-    EXPECT_EQ(rows_of(*r), "1:1/15/15/1 3:1/10/10/2 4:1/10/10/2 2:0/0/0/4 5:0/0/0/4 ");
+    EXPECT_EQ(results_rows(*r), "1:1/15/15/1 3:1/10/10/2 4:1/10/10/2 2:0/0/0/4 5:0/0/0/4");
 }
 
 TEST_F(ClosingResultsTest, ANewGameAndTheHostsLeavingTakeTheResultsAway) {

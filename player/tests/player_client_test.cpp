@@ -240,6 +240,17 @@ TEST_F(PlayerClientTest, QuestionAlreadyInTheFolderOpensSendingAfterRegistration
     EXPECT_TRUE(player.view.send_offered());
 }
 
+// A pupil of a folder of its own, registered, with the question "Q" on screen and sending open.
+struct PupilAtQuestion {
+    PupilAtQuestion() {
+        program.register_as("Me");
+        folder.write("vopros", question_file("Q", "a", "b", "c", "d"));
+        program.tick();
+    }
+    ScratchFolder folder;
+    PlayerProgram program{folder.path()};
+};
+
 TEST_F(PlayerClientTest, SendWritesPlayerNumberAndLastChoice) {
     struct Case {
         const char* what;
@@ -254,11 +265,9 @@ TEST_F(PlayerClientTest, SendWritesPlayerNumberAndLastChoice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchFolder folder;
-        PlayerProgram program(folder.path());
-        program.register_as("Me");
-        folder.write("vopros", question_file("Q", "a", "b", "c", "d"));
-        program.tick();
+        PupilAtQuestion pupil;
+        ScratchFolder& folder = pupil.folder;
+        PlayerProgram& program = pupil.program;
         for (int n : c.clicks) program.client.choose_answer(n);
         program.client.send_answer();
 
@@ -557,11 +566,9 @@ TEST_F(PlayerClientTest, TheClosingShowsHowTheQuestionWent) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchFolder folder;
-        PlayerProgram program(folder.path());
-        program.register_as("Me");
-        folder.write("vopros", question_file("Q", "a", "b", "c", "d"));
-        program.tick();
+        PupilAtQuestion pupil;
+        ScratchFolder& folder = pupil.folder;
+        PlayerProgram& program = pupil.program;
         if (c.sent != 0) {
             program.client.choose_answer(c.sent);
             program.client.send_answer();
@@ -579,11 +586,9 @@ TEST_F(PlayerClientTest, TheClosingShowsHowTheQuestionWent) {
 // The place is an ordinal of the neuter "место": one letter "е" for every number.
 TEST_F(PlayerClientTest, PlacesAreWrittenAsRussianOrdinals) {
     for (int place : {1, 2, 3, 4, 5, 11, 12, 20, 21, 22, 23, 40, 99, 100}) {
-        ScratchFolder folder;
-        PlayerProgram program(folder.path());
-        program.register_as("Me");
-        folder.write("vopros", question_file("Q", "a", "b", "c", "d"));
-        program.tick();
+        PupilAtQuestion pupil;
+        ScratchFolder& folder = pupil.folder;
+        PlayerProgram& program = pupil.program;
         publish_results(folder, {.count = 100, .row = {1, 0, 0, 0, static_cast<uint8_t>(place)}});
         program.client.question_tick();
         EXPECT_EQ(utf8_from_cp1251(program.view.status()),

@@ -21,13 +21,7 @@ game=$work/game
 mkdir -p "$game" "$shots"
 rm -f "$shots"/*.png
 
-on_failure() {
-    echo "The folder holds: $(cd "$game" && ls -A | tr '\n' ' ')"
-    import -window root "$shots/failure.png" 2>/dev/null || true
-    echo "The screen at the failure: $shots/failure.png"
-    echo "What the programs wrote:"
-    cat "$work/programs.log" 2>/dev/null || true
-}
+on_failure() { game_failure_report "$game" "$shots"; }
 
 exists() { [[ -e $game/$1 ]]; }
 gone() { [[ ! -e $game/$1 ]]; }
