@@ -14,6 +14,8 @@
 struct QuestionTexts {
     Text question;
     std::array<Text, 4> answers;  // answers[0] is answer 1
+
+    bool operator==(const QuestionTexts&) const = default;
 };
 
 // One line of a message file a player writes: a text or a number.

@@ -144,11 +144,16 @@ void PlayerClient::question_tick() {
     const std::optional<QuestionTexts> texts = folder_.read_question();
     if (texts) {
         // A new question starts with nothing chosen, at once: a choice or the colours of the
-        // question before must not stay on its answers, not even until the change tick.
+        // question before must not stay on its answers, not even until the change tick. The
+        // colours of a closed question go also when only its answers have changed.
         if (texts->question != view_.question_text()) {
             chosen_answer_ = 0;
+            sent_answer_ = 0;
+            clear_results();
+        } else if (results_shown_ && *texts != on_screen_) {
             clear_results();
         }
+        on_screen_ = *texts;
         view_.set_question_text(texts->question);
         for (int n = 1; n <= 4; ++n) view_.set_answer_text(n, texts->answers[n - 1]);
     }

@@ -46,5 +46,7 @@ class PlayerClient {
     uint8_t sent_answer_ = 0;
     // The screen shows the results of the question on it.
     bool results_shown_ = false;
+    // The texts of the question file last put on screen.
+    QuestionTexts on_screen_;
     uint8_t last_answer_file_ = 0;
 };

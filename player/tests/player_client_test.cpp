@@ -624,6 +624,40 @@ TEST_F(PlayerClientTest, AClosedQuestionTakesNoMoreChoiceAndTheNextStartsClean) 
     EXPECT_EQ(player.client.chosen_answer(), 0);
 }
 
+// A question whose text repeats the one before is not noticed as new (sending stays closed),
+// but the colours of the closed one never stand on its other answers.
+TEST_F(PlayerClientTest, TheColoursOfAClosedQuestionGoWithItsAnswers) {
+    register_and_show("Q");
+    player.client.choose_answer(4);
+    player.client.send_answer();
+    publish_results(dir, {.row = {1, 4, 0, 25, 5}});
+    player.tick();
+    ASSERT_EQ(player.view.colours(), "wgwr");
+    player.tick();
+    EXPECT_EQ(player.view.colours(), "wgwr") << "the same question file read again";
+
+    std::filesystem::remove(dir / "itogi");
+    publish("Q", "b1", "b2", "b3", "b4");
+    player.client.question_tick();
+    EXPECT_EQ(player.view.colours(), "wwww");
+    EXPECT_EQ(player.view.status(), "");
+}
+
+// A question closed before the change tick has noticed it: the mark is the answer sent for it,
+// never one sent for the question before.
+TEST_F(PlayerClientTest, AQuestionClosedAtOnceMarksNoEarlierAnswer) {
+    register_and_show("Q");
+    player.client.choose_answer(4);
+    player.client.send_answer();
+    std::filesystem::remove(dir / "otvet1");
+    publish("Next");
+    player.client.question_tick();
+    publish_results(dir, {.question = "Next", .row = {1, 0, 0, 0, 3}});
+    player.client.question_tick();
+    EXPECT_EQ(player.view.colours(), "wgww");
+    EXPECT_EQ(utf8_from_cp1251(player.view.status()), "Нет ответа · всего 0 · 3-е место из 28");
+}
+
 // A pupil who registers while the results of a question are out sees them and cannot answer
 // that question: the change tick takes it for seen.
 TEST_F(PlayerClientTest, ResultsAlreadyOutCloseTheQuestionForALatecomer) {
