@@ -596,14 +596,20 @@ TEST_F(PlayerClientTest, PlacesAreWrittenAsRussianOrdinals) {
     }
 }
 
-TEST_F(PlayerClientTest, AClosedQuestionTakesNoMoreChoiceAndTheNextStartsClean) {
-    register_and_show("Q");
-    player.client.choose_answer(4);
-    player.client.send_answer();
-    publish_results(dir, {.row = {1, 4, 0, 25, 5}});
-    player.tick();
-    ASSERT_EQ(player.view.colours(), "wgwr");
+// Question "Q" answered wrongly with box 4 and closed: the results are on screen.
+class ClosedQuestionTest : public PlayerClientTest {
+  protected:
+    void SetUp() override {
+        register_and_show("Q");
+        player.client.choose_answer(4);
+        player.client.send_answer();
+        publish_results(dir, {.row = {1, 4, 0, 25, 5}});
+        player.tick();
+        ASSERT_EQ(player.view.colours(), "wgwr");
+    }
+};
 
+TEST_F(ClosedQuestionTest, TakesNoMoreChoiceAndTheNextQuestionStartsClean) {
     // Closed: a click or OK does nothing, and the change tick opens nothing.
     player.client.choose_answer(1);
     player.client.send_answer();
@@ -626,13 +632,7 @@ TEST_F(PlayerClientTest, AClosedQuestionTakesNoMoreChoiceAndTheNextStartsClean) 
 
 // A question whose text repeats the one before is not noticed as new (sending stays closed),
 // but the colours of the closed one never stand on its other answers.
-TEST_F(PlayerClientTest, TheColoursOfAClosedQuestionGoWithItsAnswers) {
-    register_and_show("Q");
-    player.client.choose_answer(4);
-    player.client.send_answer();
-    publish_results(dir, {.row = {1, 4, 0, 25, 5}});
-    player.tick();
-    ASSERT_EQ(player.view.colours(), "wgwr");
+TEST_F(ClosedQuestionTest, ItsColoursGoWithItsAnswers) {
     player.tick();
     EXPECT_EQ(player.view.colours(), "wgwr") << "the same question file read again";
 
