@@ -26,6 +26,11 @@ class NullHostView : public HostView {
     void set_answer_timer(bool on) override { answer_timer_ = on; }
     std::optional<std::string> ask_bank_file() override { return bank_file_; }
     bool ask(const Text&) override { return true; }
+    void set_question_counter(const Text&) override {}
+    void set_countdown(const Text&) override {}
+    void show_standings(const std::vector<StandingsRow>&, bool, const std::string&) override {}
+    std::string local_moment() override { return "2026-01-01 00-00"; }
+    int64_t milliseconds() override { return 0; }
 
     bool answer_timer_on() const { return answer_timer_; }
 
@@ -46,6 +51,8 @@ class NullPlayerView : public PlayerView {
     void set_question_text(const Text& text) override { question_ = text; }
     void set_answer_text(int, const Text&) override {}
     void set_answer_colour(int, ChoiceColour) override {}
+    void set_status(const Text&) override {}
+    void set_game_over(const Text&) override {}
     void start_question_timer() override {}
     void start_change_timer() override {}
     void set_name_hint(const Text&) override {}

@@ -34,13 +34,7 @@ game=$work/game
 mkdir -p "$game" "$shots"
 rm -f "$shots"/*.png "$shots"/*.txt
 
-on_failure() {
-    echo "The folder holds: $(cd "$game" && ls -A | tr '\n' ' ')"
-    import -window root "$shots/failure.png" 2>/dev/null || true
-    echo "The screen at the failure: $shots/failure.png"
-    echo "What the programs wrote:"
-    cat "$work/programs.log" 2>/dev/null || true
-}
+on_failure() { game_failure_report "$game" "$shots"; }
 
 # --- The bank: the first four records of the sample bank, six lines each. For each question
 # the test knows the five lines that "vopros" must hold and the number of the right answer.
@@ -67,75 +61,6 @@ start_program "$game/quizhost"
 host=$last_started
 host_window=$(window_of "$host")
 expect_folder "$game" "quizhost quizplayer "
-
-# --- The scoreboard as the quiz master reads it: the grid at the top left of the host window's
-# client area, below the menu bar, red bold letters 13 pixels high. Only the green channel is
-# kept, in which the red letters are dark and the white cells light; enlarged four times and
-# cut into black and white, tesseract reads them.
-scoreboard_text() {
-    local picture=$1 name=$2
-    local x y
-    x=$(xwininfo -id "$host_window" | sed -n 's/^ *Absolute upper-left X: *//p')
-    y=$(xwininfo -id "$host_window" | sed -n 's/^ *Absolute upper-left Y: *//p')
-    convert "$picture" -crop "250x300+$x+$y" +repage -channel G -separate +channel \
-        -resize 400% -threshold 50% "$shots/$name-ocr.png"
-    tesseract "$shots/$name-ocr.png" - -l rus+eng --psm 6 2>/dev/null | tee "$shots/$name-ocr.txt"
-}
-
-# scoreboard_shows TEXT ROW...: each ROW is "name|points|total" for players 1, 2, ... in turn,
-# with empty points and total for a row that shows only the name; the rows must follow the
-# header in the order of the player numbers. Otherwise says in "mismatch" what differs.
-scoreboard_shows() {
-    local text=$1
-    shift
-    local row player points total line number previous numbers expected
-    previous=$(grep -nF "Участник" <<<"$text" | head -n1) || {
-        mismatch="no header row"
-        return 1
-    }
-    previous=${previous%%:*}
-    for row in "$@"; do
-        IFS='|' read -r player points total <<<"$row"
-        line=$(grep -nF "$player" <<<"$text" | head -n1) || {
-            mismatch="no row of $player"
-            return 1
-        }
-        number=${line%%:*}
-        ((number > previous)) || {
-            mismatch="$player is not below the row before"
-            return 1
-        }
-        previous=$number
-        # The numbers that follow the name in its row. Next to Russian letters a 0 reads as
-        # the letter O, Cyrillic or Latin.
-        numbers=$(sed -E 'y/оОoO/0000/; s/[^0-9]+/ /g; s/^ +| +$//g' <<<"${line#*"$player"}")
-        expected="$points $total"
-        expected=${expected# }
-        [[ $numbers == "${expected% }" ]] || {
-            mismatch="the row of $player shows '${line#*:}', expected points '$points' and total '$total'"
-            return 1
-        }
-    done
-}
-
-# expect_scoreboard NAME ROW...: the host window raised and photographed, the scoreboard read
-# as scoreboard_shows tells. The host may not have drawn its last tick yet: pictures until it
-# has.
-expect_scoreboard() {
-    local name=$1
-    shift
-    activate "$host_window"
-    local text mismatch deadline=$((SECONDS + patience))
-    until
-        screenshot "$shots/$name.png"
-        text=$(scoreboard_text "$shots/$name.png" "$name")
-        scoreboard_shows "$text" "$@"
-    do
-        ((SECONDS < deadline)) || fail "$name: $mismatch; OCR read:"$'\n'"$text"
-        sleep 0.2
-    done
-    echo "$name: the scoreboard shows $*"
-}
 
 # --- The quiz master loads the bank: F3, the bank's path typed into the file dialog, Enter.
 # Loading writes nothing into the folder but the host's mark of the game as its own.
@@ -193,16 +118,14 @@ shows_question() {
     ((red > 100))
 }
 
-# answer PLAYER ANSWER FILE: the player clicks answer box ANSWER (0: none) and presses the send
-# button until sending is open; the answer arrives as FILE with the player's number and the
-# answer. A box is clicked once only: a click after the send would be written with the next
-# answer.
+# answer PLAYER ANSWER FILE: the player clicks answer box ANSWER and presses the send button
+# until sending is open; the answer arrives as FILE with the player's number and the answer.
 answer() {
     local p=$1 a=$2 file=$3
     local window=${player_window[p]}
-    if ((a > 0)); then click "$window" "${box_x[a]}" "${box_y[a]}"; fi
-    # Presses before sending is open do nothing, and so do those after the send.
+    # Clicks and presses before sending is open do nothing, and so do those after the send.
     sent() {
+        click "$window" "${box_x[a]}" "${box_y[a]}"
         click "$window" 512 581
         [[ -e $game/$file ]]
     }
@@ -237,8 +160,9 @@ send_last() {
     kill -CONT "$host"
     local n
     for ((n = 1; n <= sent; n++)); do wait_until "otvet$n to go" test ! -e "$game/otvet$n"; done
-    # The question file stays while the host runs, and so does the class list.
-    expect_folder "$game" "${class}vopros "
+    # The question file stays while the host runs, and so does the class list; beside them
+    # the results of the question, for the pupils' screens.
+    expect_folder "$game" "itogi ${class}vopros "
     cmp -s "$game/vopros" "$work/vopros$q" || fail "vopros changed after question $q was scored"
 }
 
@@ -272,12 +196,12 @@ send 2 "${right[1]}"
 send_last 3 "$(wrong "${right[1]}")"
 expect_scoreboard question1 "${names[1]}|15|15" "${names[2]}|10|10" "${names[3]}|0|0"
 
-# Question 2: player 3 first, without choosing a box; the bonus belongs to the first answer
-# alone, so the right answers after it earn 10. Before player 2 answers, its program is killed
+# Question 2: player 3 first, and wrong; the bonus belongs to the first answer alone, so the
+# right answers after it earn 10. Before player 2 answers, its program is killed
 # and started again: it goes on as player 2, without a new registration file, and its answer
 # is player 2's.
 put 2
-send 3 0
+send 3 "$(wrong "${right[2]}")"
 send 1 "${right[2]}"
 restart 2
 expect_folder "$game" "otvet1 otvet2 ${class}vopros "
@@ -303,6 +227,7 @@ send 4 "${right[4]}"
 send 1 "${right[4]}"
 send 2 "$(wrong "${right[4]}")"
 send_last 3 "${right[4]}"
+close_standings "$host" "$host_window" "$shots/standings.png"
 expect_scoreboard question4 "${names[1]}|10|35" "${names[2]}|0|30" "${names[3]}|10|20" \
     "${names[4]}|15|15"
 cp "$shots/question4.png" "$shots/final_scoreboard.png"
@@ -310,7 +235,7 @@ cp "$shots/question4.png" "$shots/final_scoreboard.png"
 # --- The players leave; they delete nothing. The host leaves last, after Yes, and leaves the
 # folder clean: no registration, answer or question file, and no mark.
 for p in 1 2 3 4; do close_with_yes "${player[p]}" "${player_window[p]}" "player $p"; done
-expect_folder "$game" "${class}vopros "
+expect_folder "$game" "itogi ${class}vopros "
 close_with_yes "$host" "$host_window" "the host"
 expect_folder "$game" "quizhost quizplayer "
 echo "PASSED: a four-question game of three players, one restarted, and a latecomer; screenshots in $shots"

@@ -148,6 +148,8 @@ class PosixSystemCalls final : public SystemCalls {
 
     Outcome close(FileHandle file) override { return result(::close(fd_of(file))); }
 
+    Outcome flush(FileHandle file) override { return result(::fsync(fd_of(file))); }
+
     Entry stat(const std::string& path) override {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) return Entry{};
@@ -174,6 +176,10 @@ class PosixSystemCalls final : public SystemCalls {
     }
 
     Outcome unlink(const std::string& path) override { return result(::unlink(path.c_str())); }
+
+    Outcome make_folder(const std::string& path) override {
+        return result(::mkdir(path.c_str(), 0777));
+    }
 
     std::string executable_path() override {
         char buffer[PATH_MAX];

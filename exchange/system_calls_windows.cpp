@@ -262,6 +262,8 @@ class WindowsSystemCalls final : public SystemCalls {
         return result(SetEndOfFile(handle_of(file)));
     }
 
+    Outcome flush(FileHandle file) override { return result(FlushFileBuffers(handle_of(file))); }
+
     Outcome close(FileHandle file) override { return result(CloseHandle(handle_of(file))); }
 
     // The entry itself, never what a link points to. An opening for its attributes alone asks
@@ -324,6 +326,10 @@ class WindowsSystemCalls final : public SystemCalls {
 
     Outcome unlink(const std::string& path) override {
         return result(DeleteFileW(wide_from_utf8(path).c_str()));
+    }
+
+    Outcome make_folder(const std::string& path) override {
+        return result(CreateDirectoryW(wide_from_utf8(path).c_str(), nullptr));
     }
 
     std::string executable_path() override {

@@ -12,6 +12,7 @@ const char* name_of(Call call) {
         "read",
         "write",
         "truncate",
+        "flush",
         "close",
         "stat",
         "fstat",
@@ -19,6 +20,7 @@ const char* name_of(Call call) {
         "rename_new",
         "rename",
         "unlink",
+        "make_folder",
         "executable_path",
         "host_name",
         "process_id",
@@ -158,6 +160,11 @@ Outcome FaultySystemCalls::truncate(FileHandle file) {
     return noted(next_.truncate(file));
 }
 
+Outcome FaultySystemCalls::flush(FileHandle file) {
+    if (const Fault* fault = stopped(Call::flush, path_of(file))) return noted(fault->failure);
+    return noted(next_.flush(file));
+}
+
 Outcome FaultySystemCalls::close(FileHandle file) {
     const Fault* fault = stopped(Call::close, path_of(file));
     // A close that fails releases the handle all the same.
@@ -198,6 +205,11 @@ Outcome FaultySystemCalls::rename(const std::string& from, const std::string& to
 Outcome FaultySystemCalls::unlink(const std::string& path) {
     if (const Fault* fault = stopped(Call::unlink, path)) return noted(fault->failure);
     return noted(next_.unlink(path));
+}
+
+Outcome FaultySystemCalls::make_folder(const std::string& path) {
+    if (const Fault* fault = stopped(Call::make_folder, path)) return noted(fault->failure);
+    return noted(next_.make_folder(path));
 }
 
 std::string FaultySystemCalls::executable_path() {

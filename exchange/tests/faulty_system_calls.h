@@ -17,6 +17,7 @@ enum class Call {
     read,
     write,
     truncate,
+    flush,
     close,
     stat,
     fstat,
@@ -24,6 +25,7 @@ enum class Call {
     rename_new,
     rename,
     unlink,
+    make_folder,
     executable_path,
     host_name,
     process_id,
@@ -89,6 +91,7 @@ class FaultySystemCalls final : public SystemCalls {
     Transferred read(FileHandle file, char* into, std::size_t size) override;
     Transferred write(FileHandle file, const char* bytes, std::size_t size) override;
     Outcome truncate(FileHandle file) override;
+    Outcome flush(FileHandle file) override;
     Outcome close(FileHandle file) override;
     Entry stat(const std::string& path) override;
     Entry fstat(FileHandle file) override;
@@ -96,6 +99,7 @@ class FaultySystemCalls final : public SystemCalls {
     Outcome rename_new(const std::string& from, const std::string& to) override;
     Outcome rename(const std::string& from, const std::string& to) override;
     Outcome unlink(const std::string& path) override;
+    Outcome make_folder(const std::string& path) override;
     std::string executable_path() override;
     std::string host_name() override;
     std::uint32_t process_id() override;
