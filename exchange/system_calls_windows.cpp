@@ -269,10 +269,13 @@ class WindowsSystemCalls final : public SystemCalls {
     // The entry itself, never what a link points to. An opening for its attributes alone asks
     // for no access, so it meets no share mode and disturbs no reader or writer.
     Entry stat(const std::string& path) override {
+        // A path that ends in a separator names a folder, through a link too (a user's
+        // Documents folder may be one), as on Linux.
+        const bool folder = !path.empty() && (path.back() == '/' || path.back() == '\\');
         HANDLE handle = CreateFileW(
             wide_from_utf8(path).c_str(), FILE_READ_ATTRIBUTES,
             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+            FILE_FLAG_BACKUP_SEMANTICS | (folder ? 0 : FILE_FLAG_OPEN_REPARSE_POINT), nullptr);
         if (handle == INVALID_HANDLE_VALUE) return Entry{};
         const Entry entry = entry_of(handle);
         CloseHandle(handle);
