@@ -23,6 +23,8 @@ const std::string kAnswer = "12\r\n3\r\n";
 // A link refused, and a rename that never replaces refused, as a share refuses them.
 const Fault kNoLink{Call::link, "", refusal::unsupported};
 const Fault kNoRename{Call::rename_new, "", refusal::unsupported};
+// No folders made either: nothing exclusive is left but the creation of the file.
+const Fault kNoFolder{Call::make_folder, "", refusal::unsupported};
 
 struct ClaimCase {
     const char* name;
@@ -31,6 +33,7 @@ struct ClaimCase {
     int code = 0;       // the error of a failed claim
     size_t disk_room = SIZE_MAX;
     size_t write_limit = 0;
+    bool claim_folder = false;  // the published message has its claim folder beside it
 };
 
 const ClaimCase kClaimCases[] = {
@@ -48,28 +51,45 @@ const ClaimCase kClaimCases[] = {
     {"rename finds the number taken",
      {kNoLink, {Call::rename_new, "otvet1", refusal::name_taken}},
      2},
-    // Neither: the file is written afresh under its name.
-    {"written afresh", {kNoLink, kNoRename}, 1},
+    // Neither (smbnetfs): a claim folder proves the claim, a rename publishes.
+    {"claimed by a folder", {kNoLink, kNoRename}, 1, 0, SIZE_MAX, 0, true},
+    {"claim folder taken",
+     {kNoLink, kNoRename, {Call::make_folder, "otvet1", refusal::name_taken}},
+     2,
+     0,
+     SIZE_MAX,
+     0,
+     true},
+    {"claim folder refused",
+     {kNoLink, kNoRename, {Call::make_folder, "", refusal::access_denied}},
+     0,
+     5},
+    {"claimed, rename fails",
+     {kNoLink, kNoRename, {Call::rename, "otvet1", refusal::io_failure}},
+     0,
+     5},
+    // Nothing of these: the file is written afresh under its name.
+    {"written afresh", {kNoLink, kNoRename, kNoFolder}, 1},
     {"written afresh finds the number taken",
-     {kNoLink, kNoRename, {Call::open, "otvet1", refusal::name_taken}},
+     {kNoLink, kNoRename, kNoFolder, {Call::open, "otvet1", refusal::name_taken}},
      2},
     {"written afresh, not created",
-     {kNoLink, kNoRename, {Call::open, "otvet1", refusal::busy}},
+     {kNoLink, kNoRename, kNoFolder, {Call::open, "otvet1", refusal::busy}},
      0,
      32},
     {"written afresh without locks",
-     {kNoLink, kNoRename, {Call::lock, "otvet1", refusal::unsupported}},
+     {kNoLink, kNoRename, kNoFolder, {Call::lock, "otvet1", refusal::unsupported}},
      1},
     {"written afresh, disk full at once",
-     {kNoLink, kNoRename, {Call::write, "otvet1", refusal::disk_full}},
+     {kNoLink, kNoRename, kNoFolder, {Call::write, "otvet1", refusal::disk_full}},
      0,
      112},
     // The staged copy fits, the second copy only in part: "12\r" alone would read as player 12,
     // answer 0.
-    {"written afresh, disk full half-way", {kNoLink, kNoRename}, 0, 112, kAnswer.size() + 3},
-    {"written afresh in small parts", {kNoLink, kNoRename}, 1, 0, SIZE_MAX, 2},
+    {"written afresh, disk full half-way", {kNoLink, kNoRename, kNoFolder}, 0, 112, kAnswer.size() + 3},
+    {"written afresh in small parts", {kNoLink, kNoRename, kNoFolder}, 1, 0, SIZE_MAX, 2},
     {"written afresh, fails to close",
-     {kNoLink, kNoRename, {Call::close, "otvet1", refusal::disk_full}},
+     {kNoLink, kNoRename, kNoFolder, {Call::close, "otvet1", refusal::disk_full}},
      0,
      112},
     // A share that deletes no file while it is open, not even for the program holding it: the
@@ -77,6 +97,7 @@ const ClaimCase kClaimCases[] = {
     {"written afresh, taken back once closed",
      {kNoLink,
       kNoRename,
+      kNoFolder,
       {Call::write, "otvet1", refusal::disk_full},
       {Call::unlink, "otvet1", refusal::busy, 1}},
      0,
@@ -114,7 +135,9 @@ TEST_P(ClaimFaultsTest, PublishesWholeOrLeavesNothing) {
         EXPECT_EQ(dir.entries(), std::set<std::string>{});
     } else {
         std::string name = "otvet" + std::to_string(c.published);
-        EXPECT_EQ(dir.entries(), std::set<std::string>{name});
+        std::set<std::string> expected{name};
+        if (c.claim_folder) expected.insert(std::string(claim_prefix) + name);
+        EXPECT_EQ(dir.entries(), expected);
         EXPECT_EQ(dir.read(name), kAnswer);
     }
 }
@@ -182,6 +205,7 @@ TEST(Publication, TakesBackOnlyTheFileItCreated) {
     };
     FaultySystemCalls faults({kNoLink,
                               kNoRename,
+                              kNoFolder,
                               {Call::close, "otvet1", refusal::disk_full},
                               {Call::stat, "otvet1", Outcome{}, 1, 1, theirs}});
     try {
