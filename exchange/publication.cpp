@@ -63,6 +63,9 @@ bool Publication::publish_new(const std::string& path) {
     }
     if (linked.kind == Kind::name_taken) return false;
     if (linked.kind != Kind::unsupported) fail(linked, temporary_);
+    // sshfs reports a link refused because the name was taken a moment ago as not permitted,
+    // like a share without links: a name that is there now was taken.
+    if (system.stat(path).kind != Entry::Kind::none) return false;
     // Some shares refuse hard links: a rename that never replaces does the same.
     Outcome renamed = system.rename_new(temporary_, path);
     if (renamed.done()) {

@@ -117,6 +117,54 @@ smbnetfs_options() {
     echo "entry_timeout=0,attr_timeout=0,negative_timeout=0"
 }
 
+# start_sshd: an SSH server for sshfs, its game folder at $share_work/ssh/game, logged into
+# with a key of its own.
+start_sshd() {
+    local s=$share_work/ssh
+    mkdir -p "$s/game"
+    chmod 0777 "$s/game"
+    ssh-keygen -q -t ed25519 -N '' -f "$s/host_key"
+    ssh-keygen -q -t ed25519 -N '' -f "$s/client_key"
+    cp "$s/client_key.pub" "$s/authorized_keys"
+    cat >"$s/sshd_config" <<CONF
+ListenAddress 127.0.0.1
+Port 22
+HostKey $s/host_key
+PidFile $s/sshd.pid
+AuthorizedKeysFile $s/authorized_keys
+PermitRootLogin prohibit-password
+PasswordAuthentication no
+KbdInteractiveAuthentication no
+UsePAM no
+StrictModes no
+Subsystem sftp internal-sftp -u 0000
+CONF
+    mkdir -p /run/sshd
+    in_share_network /usr/sbin/sshd -D -e -f "$s/sshd_config" >"$s/log" 2>&1 &
+    share_pids+=($!)
+    wait_for "SSH server" in_share_network bash -c "exec 3<>/dev/tcp/127.0.0.1/22"
+}
+
+# mount_sshfs NAME: the SSH server's game folder through sshfs at $share_work/NAME, with the
+# options docs/classroom.md gives. Sets mounted to it.
+mount_sshfs() {
+    local point=$share_work/$1 s=$share_work/ssh
+    mkdir -p "$point"
+    in_share_network sshfs -f "root@127.0.0.1:$s/game" "$point" \
+        -o "IdentityFile=$s/client_key,StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null" \
+        -o "$(sshfs_options)" </dev/null >"$share_work/$1.log" 2>&1 &
+    share_pids+=($!)
+    share_mounts+=("$point")
+    mounted=$point
+    wait_for "share through sshfs at $point" mountpoint -q "$point"
+}
+
+# No cache of names, attributes or folder contents: every computer sees every other's files at
+# the next look.
+sshfs_options() {
+    echo "dir_cache=no,entry_timeout=0,attr_timeout=0,negative_timeout=0"
+}
+
 end_shares() {
     local point pid
     for point in "${share_mounts[@]}"; do

@@ -47,6 +47,7 @@ const ClaimCase kClaimCases[] = {
     {"link finds the number taken", {{Call::link, "otvet1", refusal::name_taken}}, 2},
     // No hard links: a rename that never replaces publishes.
     {"rename", {kNoLink}, 1},
+
     {"rename fails", {kNoLink, {Call::rename_new, "", refusal::access_denied}}, 0, 5},
     {"rename finds the number taken",
      {kNoLink, {Call::rename_new, "otvet1", refusal::name_taken}},
@@ -197,8 +198,8 @@ TEST(Publication, TakesBackOnlyTheFileItCreated) {
     TempFolder dir;
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizplayer");
-    // Between the failed close and the taking back (the second look at otvet1; the first is
-    // the claim's), the host deletes the file and another player publishes otvet1 of its own.
+    // Between the failed close and the taking back (the third look at otvet1; the first is the
+    // claim's, the second follows the refused link), the host deletes the file and another player publishes otvet1 of its own.
     auto theirs = [&] {
         dir.write("theirs", "7\r\n1\r\n");
         std::filesystem::rename(dir / "theirs", dir / "otvet1");
@@ -207,7 +208,7 @@ TEST(Publication, TakesBackOnlyTheFileItCreated) {
                               kNoRename,
                               kNoFolder,
                               {Call::close, "otvet1", refusal::disk_full},
-                              {Call::stat, "otvet1", Outcome{}, 1, 1, theirs}});
+                              {Call::stat, "otvet1", Outcome{}, 1, 2, theirs}});
     try {
         folder.claim_first_free(stem::answer, {12, 3});
         ADD_FAILURE() << "no error";
@@ -217,6 +218,21 @@ TEST(Publication, TakesBackOnlyTheFileItCreated) {
     SCOPED_TRACE("calls made:\n" + faults.trace());
     EXPECT_EQ(dir.entries(), std::set<std::string>{"otvet1"});
     EXPECT_EQ(dir.read("otvet1"), "7\r\n1\r\n");
+}
+
+// sshfs refuses a link onto a name that another computer took a moment before as not
+// permitted, as a share without links refuses every link. The name is there: the claim goes on
+// to the next number rather than publish over the other's message in another way.
+TEST(Publication, ALinkRefusedOntoANameTakenMeanwhileCountsAsTaken) {
+    TempFolder dir;
+    TextLineFile file;
+    ExchangeFolder folder(file, dir / "quizplayer");
+    FaultySystemCalls faults({{Call::link, "otvet1", refusal::unsupported, 1, 0,
+                               [&] { dir.write("otvet1", "7\r\n1\r\n"); }}});
+    EXPECT_EQ(folder.claim_first_free(stem::answer, {12, 3}), 2) << faults.trace();
+    EXPECT_EQ(dir.read("otvet1"), "7\r\n1\r\n");
+    EXPECT_EQ(dir.read("otvet2"), kAnswer);
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"otvet1", "otvet2"}));
 }
 
 }  // namespace
