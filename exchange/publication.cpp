@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "exchange/code_page.h"
+
 namespace {
 
 using Kind = Outcome::Kind;
@@ -87,6 +89,16 @@ bool Publication::claim_and_rename(SystemCalls& system, const std::string& path)
     Outcome made = system.make_folder(claim);
     if (made.kind == Kind::name_taken) return false;
     if (made.kind == Kind::unsupported) return write_afresh(system, path);
+    if (made.kind == Kind::refused && made.code == io_code::access_denied && !made.own_number) {
+        // Without it, two computers could both take a number: no game rather than a wrong one.
+        abandon();
+        throw IoError(io_code::access_denied,
+                      cp1251_from_utf8(
+                          "Папка игры на этом сетевом диске не даёт занять номер так, чтобы его "
+                          "не занял в тот же миг другой компьютер: для этого нужно право создавать "
+                          "в ней папки. Дайте всем участникам право создавать и удалять папки в "
+                          "папке игры (или подключите диск иначе, см. docs/classroom.ru.md)"));
+    }
     if (!made.done()) fail(made, path);
     Outcome renamed = system.rename(temporary_, path);
     if (!renamed.done()) {

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "exchange/code_page.h"
 #include "exchange/exchange_folder.h"
 #include "exchange/tests/case_name.h"
 #include "exchange/tests/faulty_system_calls.h"
@@ -61,10 +62,12 @@ const ClaimCase kClaimCases[] = {
      SIZE_MAX,
      0,
      true},
+    // No folder may be made: no claim can be proved, and the programs say so.
     {"claim folder refused",
      {kNoLink, kNoRename, {Call::make_folder, "", refusal::access_denied}},
      0,
      5},
+    {"claim folder fails", {kNoLink, kNoRename, {Call::make_folder, "", refusal::io_failure}}, 0, 5},
     {"claimed, rename fails",
      {kNoLink, kNoRename, {Call::rename, "otvet1", refusal::io_failure}},
      0,
@@ -233,6 +236,22 @@ TEST(Publication, ALinkRefusedOntoANameTakenMeanwhileCountsAsTaken) {
     EXPECT_EQ(dir.read("otvet1"), "7\r\n1\r\n");
     EXPECT_EQ(dir.read("otvet2"), kAnswer);
     EXPECT_EQ(dir.entries(), (std::set<std::string>{"otvet1", "otvet2"}));
+}
+
+TEST(Publication, AShareThatGivesNoProvableClaimIsRefusedInRussian) {
+    TempFolder dir;
+    TextLineFile file;
+    ExchangeFolder folder(file, dir / "quizplayer");
+    FaultySystemCalls faults(
+        {kNoLink, kNoRename, {Call::make_folder, "", refusal::access_denied}});
+    try {
+        folder.claim_first_free(stem::registration, {Text("name")});
+        ADD_FAILURE() << "claimed without a proof";
+    } catch (const IoError& e) {
+        EXPECT_NE(utf8_from_cp1251(e.message()).find("право создавать"), std::string::npos)
+            << utf8_from_cp1251(e.message());
+    }
+    EXPECT_EQ(dir.entries(), std::set<std::string>{});
 }
 
 }  // namespace
