@@ -191,7 +191,7 @@ class ClassLoadTest : public GameFixture {
         questions = numbered_questions(question_count);
         if (!on_a_share()) return GameFixture::SetUp();
         host = std::make_unique<HostBench>(share_host_folder());
-        write_bank_file(desk / "bank.txt", questions);
+        desk.write("bank.txt", bank_file(questions));
         ASSERT_TRUE(host->open_bank(desk / "bank.txt")) << host->error_list();
     }
 
@@ -372,7 +372,8 @@ TEST_F(ClassLoadTest, HundredPupilsOnASmallFileSystem) {
 }
 
 TEST_F(ClassLoadTest, HundredPupilsUnderHeavyCpuLoad) {
-    if (!full_run() || on_a_share()) GTEST_SKIP() << "part of the full run only (scripts/reliability)";
+    if (!full_run() || on_a_share())
+        GTEST_SKIP() << "part of the full run only (scripts/reliability)";
     const std::string workers = std::to_string(std::thread::hardware_concurrency());
     pid_t stress = processes.start({"stress-ng", "--cpu", workers, "--timeout", "600s"},
                                    logs / "stress.out", logs / "stress.err");

@@ -203,8 +203,7 @@ Outcome FaultySystemCalls::unlink(const std::string& path) {
     return noted(next_.unlink(path));
 }
 
-Outcome FaultySystemCalls::list_folder(const std::string& folder,
-                                       std::vector<std::string>& names) {
+Outcome FaultySystemCalls::list_folder(const std::string& folder, std::vector<std::string>& names) {
     if (const Fault* fault = stopped(Call::list_folder, folder)) {
         names.clear();
         return noted(fault->failure);

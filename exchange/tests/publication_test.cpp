@@ -6,13 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "exchange/code_page.h"
 #include "exchange/exchange_folder.h"
-#include "exchange/tests/case_name.h"
 #include "exchange/tests/faulty_system_calls.h"
-#include "exchange/tests/temp_folder.h"
+#include "tests/support/case_name.h"
+#include "tests/support/io_error_expect.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -67,7 +69,10 @@ const ClaimCase kClaimCases[] = {
      {kNoLink, kNoRename, {Call::make_folder, "", refusal::access_denied}},
      0,
      5},
-    {"claim folder fails", {kNoLink, kNoRename, {Call::make_folder, "", refusal::io_failure}}, 0, 5},
+    {"claim folder fails",
+     {kNoLink, kNoRename, {Call::make_folder, "", refusal::io_failure}},
+     0,
+     5},
     {"claimed, rename fails",
      {kNoLink, kNoRename, {Call::rename, "otvet1", refusal::io_failure}},
      0,
@@ -90,7 +95,11 @@ const ClaimCase kClaimCases[] = {
      112},
     // The staged copy fits, the second copy only in part: "12\r" alone would read as player 12,
     // answer 0.
-    {"written afresh, disk full half-way", {kNoLink, kNoRename, kNoFolder}, 0, 112, kAnswer.size() + 3},
+    {"written afresh, disk full half-way",
+     {kNoLink, kNoRename, kNoFolder},
+     0,
+     112,
+     kAnswer.size() + 3},
     {"written afresh in small parts", {kNoLink, kNoRename, kNoFolder}, 1, 0, SIZE_MAX, 2},
     {"written afresh, fails to close",
      {kNoLink, kNoRename, kNoFolder, {Call::close, "otvet1", refusal::disk_full}},
@@ -116,7 +125,7 @@ class ClaimFaultsTest : public ::testing::TestWithParam<ClaimCase> {};
 
 TEST_P(ClaimFaultsTest, PublishesWholeOrLeavesNothing) {
     const ClaimCase& c = GetParam();
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizplayer");
     FaultySystemCalls faults(c.faults);
@@ -172,18 +181,13 @@ class QuestionFaultsTest : public ::testing::TestWithParam<QuestionCase> {};
 
 TEST_P(QuestionFaultsTest, ReplacesWholeOrKeepsTheOldQuestion) {
     const QuestionCase& c = GetParam();
-    TempFolder dir;
+    ScratchFolder dir;
     dir.write("vopros", "old\r\n1\r\n2\r\n3\r\n4\r\n");
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizhost");
     FaultySystemCalls faults(c.faults);
 
-    int code = 0;
-    try {
-        folder.write_question({"new", {"a", "b", "c", "d"}});
-    } catch (const IoError& e) {
-        code = e.code();
-    }
+    const int code = error_code_of([&] { folder.write_question({"new", {"a", "b", "c", "d"}}); });
     SCOPED_TRACE("calls made:\n" + faults.trace());
     EXPECT_EQ(code, c.code);
     EXPECT_FALSE(file.is_open());
@@ -198,11 +202,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuestionFaultsTest, ::testing::ValuesIn(kQuestio
 
 // Taking a name back never removes what another program has published under it since.
 TEST(Publication, TakesBackOnlyTheFileItCreated) {
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizplayer");
     // Between the failed close and the taking back (the third look at otvet1; the first is the
-    // claim's, the second follows the refused link), the host deletes the file and another player publishes otvet1 of its own.
+    // claim's, the second follows the refused link), the host deletes the file and another player
+    // publishes otvet1 of its own.
     auto theirs = [&] {
         dir.write("theirs", "7\r\n1\r\n");
         std::filesystem::rename(dir / "theirs", dir / "otvet1");
@@ -212,12 +217,7 @@ TEST(Publication, TakesBackOnlyTheFileItCreated) {
                               kNoFolder,
                               {Call::close, "otvet1", refusal::disk_full},
                               {Call::stat, "otvet1", Outcome{}, 1, 2, theirs}});
-    try {
-        folder.claim_first_free(stem::answer, {12, 3});
-        ADD_FAILURE() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.code(), 112);
-    }
+    EXPECT_IO_ERROR(folder.claim_first_free(stem::answer, {12, 3}), 112);
     SCOPED_TRACE("calls made:\n" + faults.trace());
     EXPECT_EQ(dir.entries(), std::set<std::string>{"otvet1"});
     EXPECT_EQ(dir.read("otvet1"), "7\r\n1\r\n");
@@ -227,7 +227,7 @@ TEST(Publication, TakesBackOnlyTheFileItCreated) {
 // permitted, as a share without links refuses every link. The name is there: the claim goes on
 // to the next number rather than publish over the other's message in another way.
 TEST(Publication, ALinkRefusedOntoANameTakenMeanwhileCountsAsTaken) {
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizplayer");
     FaultySystemCalls faults({{Call::link, "otvet1", refusal::unsupported, 1, 0,
@@ -239,11 +239,10 @@ TEST(Publication, ALinkRefusedOntoANameTakenMeanwhileCountsAsTaken) {
 }
 
 TEST(Publication, AShareThatGivesNoProvableClaimIsRefusedInRussian) {
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizplayer");
-    FaultySystemCalls faults(
-        {kNoLink, kNoRename, {Call::make_folder, "", refusal::access_denied}});
+    FaultySystemCalls faults({kNoLink, kNoRename, {Call::make_folder, "", refusal::access_denied}});
     try {
         folder.claim_first_free(stem::registration, {Text("name")});
         ADD_FAILURE() << "claimed without a proof";

@@ -1,6 +1,7 @@
 # Installs the built game into the fresh prefix PREFIX and checks that everything landed under
 # it: the game folder GAME_FOLDER (relative to the prefix) with both programs and the sample
-# banks, the desktop entries that start the programs from there, and the icon they name.
+# banks, the bank check on the PATH, the desktop entries that start the programs from there,
+# and the icon they name.
 #   cmake -D BUILD=<build folder> -D PREFIX=<prefix> -D GAME_FOLDER=<folder> -P installation_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -15,7 +16,7 @@ set(failures "")
 set(game "${PREFIX}/${GAME_FOLDER}")
 set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/krugozorka.svg")
 foreach(file "${game}/quizhost" "${game}/quizplayer" "${game}/sample.txt" "${game}/sample-utf8.txt"
-             "${icon}")
+             "${icon}" "${PREFIX}/bin/bankcheck")
     if(NOT EXISTS "${file}")
         string(APPEND failures "missing: ${file}\n")
     endif()
