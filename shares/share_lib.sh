@@ -85,7 +85,7 @@ samba_share_settings() {
   # A program copied onto the share stays runnable, a message file readable by the class.
   map archive = no
   create mask = 0777
-  force create mode = 0666
+  force create mode = 0777
 CONF
 }
 
