@@ -356,9 +356,16 @@ TEST_F(ClassLoadTest, ThirtyPupilsOnAShare) {
     const char* variant = std::getenv("KZ_SHARE_NAME");
     play_the_game(variant ? variant : "a share");
     host->game().leave_folder();
+    // A share's client may finish a deletion a moment after it was asked for.
     std::set<std::string> left;
-    for (const auto& entry : std::filesystem::directory_iterator(pupil_folder))
-        left.insert(entry.path().filename().string());
+    const auto give_up = Clock::now() + 30s;
+    do {
+        left.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(pupil_folder))
+            left.insert(entry.path().filename().string());
+        if (left.empty()) break;
+        std::this_thread::sleep_for(100ms);
+    } while (Clock::now() < give_up);
     EXPECT_EQ(left, std::set<std::string>{}) << "left in the folder after the game";
 }
 
