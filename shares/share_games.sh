@@ -3,9 +3,10 @@
 # SSH server on this computer's loopback, the shared folder mounted twice through FUSE clients
 # (smbnetfs, sshfs), so that two mounts are two computers of the room. On each share: the
 # programs copied onto it stay runnable; 20 + 20 pupils register at one moment from the two
-# mounts, ten times over, with no number given twice; and a whole game of thirty headless
-# pupils on one mount, the host logic on the other, every score against an oracle and the
-# folder clean afterwards.
+# mounts, ten times over, with no number given twice; a whole game of thirty headless pupils on
+# one mount, the host logic on the other, every score against an oracle and the folder clean
+# afterwards; and the real quizhost on a virtual X screen from one mount with thirty headless
+# pupils on the other (quizhost_on_share.sh).
 #
 #   share_games.sh BUILD_FOLDER
 #
@@ -88,11 +89,15 @@ echo "--- Samba through smbnetfs"
 programs_stay_runnable "$samba_host" "$share_work/samba/game"
 claim_race "$samba_host" "$samba_pupil" "$share_work/samba/game"
 whole_game "Samba through smbnetfs" "$samba_host" "$samba_pupil"
+"$(dirname "$0")/quizhost_on_share.sh" "$host_program" "$player" "$samba_host" "$samba_pupil" \
+    "$share_work/samba/game" || fail "quizhost on Samba through smbnetfs"
 
 echo "--- sshfs"
 programs_stay_runnable "$ssh_host" "$share_work/ssh/game"
 claim_race "$ssh_host" "$ssh_pupil" "$share_work/ssh/game"
 whole_game "sshfs" "$ssh_host" "$ssh_pupil"
+"$(dirname "$0")/quizhost_on_share.sh" "$host_program" "$player" "$ssh_host" "$ssh_pupil" \
+    "$share_work/ssh/game" || fail "quizhost on sshfs"
 
 ((failures == 0)) || { echo "FAILED: $failures checks on the shares"; exit 1; }
 echo "PASSED: claims, games and a clean folder on Samba through smbnetfs and on sshfs"
