@@ -42,8 +42,13 @@ timeout 10 strace -f -y -o "$share_work/pupil.trace" -e trace=$calls -e signal=n
 python3 - "$share_work/pupil.trace" "$pupil" <<'PY'
 import sys
 lines = [l for l in open(sys.argv[1]).read().splitlines() if sys.argv[2] in l]
-reads = [l for l in lines if 'vopros' in l and 'openat' in l]
-ticks = len(reads)
+starts = [i for i, l in enumerate(lines) if 'vopros' in l and 'openat' in l]
+ticks = len(starts)
 print(f"pupil: {len(lines)} calls on the mount in {ticks} reads of the question,"
-      f" {len(lines) / max(ticks, 1):.1f} a tick (registration included)")
+      f" {len(lines) / max(ticks, 1):.1f} a tick (registration and its one send included)")
+# A steady tick: from one opening of the question to the next, after the send.
+if ticks > 4:
+    steady = [starts[k + 1] - starts[k] for k in range(ticks // 2, ticks - 1)]
+    print("pupil, calls from one question tick to the next once settled:", sorted(set(steady)))
+    print("pupil, one settled tick:", [l.split('(')[0] for l in lines[starts[-2]:starts[-1]]])
 PY
