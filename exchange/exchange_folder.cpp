@@ -80,6 +80,13 @@ std::optional<QuestionTexts> ExchangeFolder::read_question() {
     return texts;
 }
 
+bool ExchangeFolder::open_written(std::string_view stem, int number) {
+    if (!file_.open_message(message_path(stem, number))) return false;
+    if (!file_.at_end()) return true;
+    file_.close();
+    return false;
+}
+
 namespace {
 
 // The last line of a results file: a file without it was cut short.
@@ -161,14 +168,14 @@ bool ExchangeFolder::read_results_body(QuestionResults& results) {
 }
 
 std::optional<Text> ExchangeFolder::read_registration(int number) {
-    if (!file_.open_message(message_path(stem::registration, number))) return std::nullopt;
+    if (!open_written(stem::registration, number)) return std::nullopt;
     Text name = file_.read_line();
     file_.close();
     return name;
 }
 
 std::optional<ExchangeFolder::Answer> ExchangeFolder::read_answer(int number) {
-    if (!file_.open_message(message_path(stem::answer, number))) return std::nullopt;
+    if (!open_written(stem::answer, number)) return std::nullopt;
     // Only the low 8 bits of each number count.
     Answer answer;
     answer.player = static_cast<uint8_t>(file_.read_number());
@@ -177,12 +184,59 @@ std::optional<ExchangeFolder::Answer> ExchangeFolder::read_answer(int number) {
     return answer;
 }
 
-void ExchangeFolder::delete_message(std::string_view stem, int number) {
-    delete_file(message_path(stem, number));
+bool ExchangeFolder::delete_message(std::string_view stem, int number) {
+    const std::string path = message_path(stem, number);
+    if (!delete_file(path)) return false;
+    // Where claims make no folders, this finds none: one request more per deletion.
+    remove_folder(claim_folder_of(path));
+    return true;
 }
 
-void ExchangeFolder::delete_range(std::string_view stem, int count) {
-    for (int number = 1; number <= count; ++number) delete_message(stem, number);
+namespace {
+
+// The number of a name "stem" followed by a number from 1 to `highest`, as message names are
+// formed (no leading zero); 0 for any other name.
+int number_in(std::string_view name, std::string_view stem, int highest) {
+    if (name.size() <= stem.size() || name.size() > stem.size() + 3 ||
+        name.substr(0, stem.size()) != stem || name[stem.size()] == '0')
+        return 0;
+    int number = 0;
+    for (char c : name.substr(stem.size())) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number <= highest ? number : 0;
+}
+
+}  // namespace
+
+bool ExchangeFolder::delete_range(std::string_view stem, int count) {
+    std::vector<std::string> names;
+    if (!folder_names(folder_, names)) {
+        bool all_gone = true;
+        for (int number = 1; number <= count; ++number)
+            all_gone = delete_message(stem, number) && all_gone;
+        return all_gone;
+    }
+    // Messages first, then the claim folders of those that went.
+    std::array<bool, highest_number + 1> listed{}, claimed{};
+    for (const std::string& name : names) {
+        std::string_view seen = name;
+        if (int number = number_in(seen, stem, count)) listed[number] = true;
+        if (seen.substr(0, claim_prefix.size()) == claim_prefix)
+            if (int number = number_in(seen.substr(claim_prefix.size()), stem, count))
+                claimed[number] = true;
+    }
+    bool all_gone = true;
+    for (int number = 1; number <= count; ++number) {
+        const std::string path = message_path(stem, number);
+        if (listed[number] && !delete_file(path)) {
+            all_gone = false;
+            continue;
+        }
+        if (claimed[number]) remove_folder(claim_folder_of(path));
+    }
+    return all_gone;
 }
 
 bool ExchangeFolder::claim_host_mark(const HostMark& mark) {

@@ -107,19 +107,26 @@ class ExchangeFolder {
     // consistent results file as a host writes it: anybody can write into the folder, and a
     // pupil can do nothing about a broken file, which the next closing replaces.
     std::optional<QuestionResults> read_results();
-    // The name in registration file N; nothing when the file has gone since it was seen.
+    // The name in registration file N; nothing when the file has gone since it was seen, or is
+    // still empty: on a share whose claims create the file before they write it, an empty
+    // message is one still being written, and is read at a later poll.
     std::optional<Text> read_registration(int number);
 
     struct Answer {
         uint8_t player;  // low 8 bits of the first number
         uint8_t answer;  // low 8 bits of the second number
     };
-    // The two numbers of answer file N; nothing when the file has gone since it was seen.
+    // The two numbers of answer file N; nothing when the file has gone since it was seen, or is
+    // still empty (as for registrations).
     std::optional<Answer> read_answer(int number);
 
-    void delete_message(std::string_view stem, int number = 0);
-    // delete_message of the numbers 1 to count.
-    void delete_range(std::string_view stem, int count);
+    // Deletes the message and then its claim folder, if it has one. yes when the message is
+    // gone; a message that stays (a share refuses to delete a file a program has open) keeps
+    // its claim folder, so that no claim takes its number.
+    bool delete_message(std::string_view stem, int number = 0);
+    // delete_message of the numbers 1 to count: one listing of the folder finds which of them
+    // are there, so that only those cost a request each. yes when all of them are gone.
+    bool delete_range(std::string_view stem, int count);
 
     // The host mark, three lines: the computer, the process number, the start number. It is
     // made with the exclusive creation that claims use, which holds between computers also on
@@ -133,6 +140,8 @@ class ExchangeFolder {
     void delete_host_mark();
 
   private:
+    // Opens message file N for reading; false when it is not there or still empty.
+    bool open_written(std::string_view stem, int number);
     // The results file's lines after its opening; false when they are not what a host writes.
     bool read_results_body(QuestionResults& results);
     // A new staged file holding the lines, not yet published.

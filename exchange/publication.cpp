@@ -1,6 +1,10 @@
 #include "exchange/publication.h"
 
 #include <cctype>
+#include <chrono>
+#include <thread>
+
+#include "exchange/code_page.h"
 
 namespace {
 
@@ -29,6 +33,12 @@ bool withdraw(SystemCalls& system, const std::string& path, const Entry& created
 
 }  // namespace
 
+std::string claim_folder_of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name) + std::string(claim_prefix) + path.substr(name);
+}
+
 FileHandle Publication::stage(const std::string& folder) {
     abandon();
     SystemCalls& system = system_calls();
@@ -55,6 +65,9 @@ bool Publication::publish_new(const std::string& path) {
     }
     if (linked.kind == Kind::name_taken) return false;
     if (linked.kind != Kind::unsupported) fail(linked, temporary_);
+    // sshfs reports a link refused because the name was taken a moment ago as not permitted,
+    // like a share without links: a name that is there now was taken.
+    if (system.stat(path).kind != Entry::Kind::none) return false;
     // Some shares refuse hard links: a rename that never replaces does the same.
     Outcome renamed = system.rename_new(temporary_, path);
     if (renamed.done()) {
@@ -64,7 +77,37 @@ bool Publication::publish_new(const std::string& path) {
     }
     if (renamed.kind == Kind::name_taken) return false;
     if (renamed.kind != Kind::unsupported) fail(renamed, temporary_);
-    return write_afresh(system, path);
+    return claim_and_rename(system, path);
+}
+
+// The claim folder proves the claim won: of two programs that make it at the same moment, on
+// one computer or two, the server gives it to one. It stays until the host deletes the message,
+// so no later claim can take the name meanwhile, whatever its client still believes it sees.
+// The rename then gives the whole file its name in one step.
+bool Publication::claim_and_rename(SystemCalls& system, const std::string& path) {
+    const std::string claim = claim_folder_of(path);
+    Outcome made = system.make_folder(claim);
+    if (made.kind == Kind::name_taken) return false;
+    if (made.kind == Kind::unsupported) return write_afresh(system, path);
+    if (made.kind == Kind::refused && made.code == io_code::access_denied && !made.own_number) {
+        // Without it, two computers could both take a number: no game rather than a wrong one.
+        abandon();
+        throw IoError(io_code::access_denied,
+                      cp1251_from_utf8(
+                          "Папка игры на этом сетевом диске не даёт занять номер так, чтобы его "
+                          "не занял в тот же миг другой компьютер: для этого нужно право создавать "
+                          "в ней папки. Дайте всем участникам право создавать и удалять папки в "
+                          "папке игры (или подключите диск иначе, см. docs/classroom.ru.md)"));
+    }
+    if (!made.done()) fail(made, path);
+    Outcome renamed = system.rename(temporary_, path);
+    if (!renamed.done()) {
+        system.remove_folder(claim);
+        fail(renamed, temporary_);
+    }
+    temporary_.clear();
+    abandon();
+    return true;
 }
 
 // NFS refuses that rename too: the name is created exclusively and written under the write
@@ -94,7 +137,19 @@ bool Publication::write_afresh(SystemCalls& system, const std::string& path) {
 }
 
 void Publication::publish_replace(const std::string& path) {
-    Outcome renamed = system_calls().rename(temporary_, path);
+    using Clock = std::chrono::steady_clock;
+    SystemCalls& system = system_calls();
+    // A share that replaces by deleting first (smbnetfs) cannot delete a file a reader has
+    // open: it refuses as busy, or as a name that is taken.
+    const Clock::time_point give_up = Clock::now() + std::chrono::milliseconds(1500);
+    Outcome renamed = system.rename(temporary_, path);
+    while (!renamed.done() &&
+           (renamed.kind == Kind::name_taken ||
+            (renamed.kind == Kind::refused && renamed.code == io_code::sharing_violation)) &&
+           Clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        renamed = system.rename(temporary_, path);
+    }
     if (!renamed.done()) fail(renamed, temporary_);
     temporary_.clear();
     abandon();

@@ -423,6 +423,10 @@ bool file_exists(const std::string& path) {
 
 namespace {
 
+bool gone(const Outcome& outcome) {
+    return outcome.done() || outcome.kind == Kind::missing;
+}
+
 bool access_denied(const Outcome& outcome) {
     return outcome.kind == Kind::refused && outcome.code == io_code::access_denied &&
            !outcome.own_number;
@@ -430,10 +434,11 @@ bool access_denied(const Outcome& outcome) {
 
 }  // namespace
 
-void delete_file(const std::string& path) {
+bool delete_file(const std::string& path) {
     SystemCalls& system = system_calls();
     Entry before = system.stat(path);
-    if (before.kind != Entry::Kind::file) return;
+    // A folder or special entry is no message: none to delete.
+    if (before.kind != Entry::Kind::file) return true;
     // A file that one of the system's programs has open holds a lock on it and stays. The lock
     // is looked at through an opening of our own: for reading, or else for writing, since
     // deleting needs neither.
@@ -442,13 +447,24 @@ void delete_file(const std::string& path) {
     if (access_denied(opened)) {
         // Nothing here can look at its lock, and no program of this account could read it: it
         // goes as the folder allows.
-        system.unlink(path);
-        return;
+        return gone(system.unlink(path));
     }
-    if (!opened.done()) return;
-    if (system.fstat(opened.file).same_file(before) && !system.locked_elsewhere(opened.file))
-        system.unlink(path);
+    if (!opened.done()) return opened.kind == Kind::missing;
+    const bool held =
+        !system.fstat(opened.file).same_file(before) || system.locked_elsewhere(opened.file);
+    // Closed before the deletion: a share refuses to delete a file that is open anywhere, also
+    // in the program that deletes it.
     system.close(opened.file);
+    if (held) return false;
+    return gone(system.unlink(path));
+}
+
+bool remove_folder(const std::string& path) {
+    return gone(system_calls().remove_folder(path));
+}
+
+bool folder_names(const std::string& folder, std::vector<std::string>& names) {
+    return system_calls().list_folder(folder, names).done();
 }
 
 std::string folder_of(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/io_error.h"
 #include "exchange/publication.h"
@@ -119,8 +120,13 @@ EntryKind entry_kind(const std::string& path);
 // yes only if an entry of that name exists and is a regular file.
 bool file_exists(const std::string& path);
 // Deletes the file if it can: never a file that one of the system's programs has open, never
-// a folder or special entry; every failure is ignored.
-void delete_file(const std::string& path);
+// a folder or special entry. yes when no regular file of that name is left: deleted now, or
+// none there.
+bool delete_file(const std::string& path);
+// Removes an empty folder if it can; yes when it is gone.
+bool remove_folder(const std::string& path);
+// The names in a folder (ending in "/"), in one request; false when it cannot be listed.
+bool folder_names(const std::string& folder, std::vector<std::string>& names);
 // Creates the folder and every missing folder above it; nothing for those that exist. Any
 // other failure, a file standing under one of the names included, raises an I/O error.
 void make_folder(const std::string& path);

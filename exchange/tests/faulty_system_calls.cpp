@@ -20,7 +20,9 @@ const char* name_of(Call call) {
         "rename_new",
         "rename",
         "unlink",
+        "list_folder",
         "make_folder",
+        "remove_folder",
         "executable_path",
         "host_name",
         "process_id",
@@ -207,9 +209,22 @@ Outcome FaultySystemCalls::unlink(const std::string& path) {
     return noted(next_.unlink(path));
 }
 
+Outcome FaultySystemCalls::list_folder(const std::string& folder, std::vector<std::string>& names) {
+    if (const Fault* fault = stopped(Call::list_folder, folder)) {
+        names.clear();
+        return noted(fault->failure);
+    }
+    return noted(next_.list_folder(folder, names));
+}
+
 Outcome FaultySystemCalls::make_folder(const std::string& path) {
     if (const Fault* fault = stopped(Call::make_folder, path)) return noted(fault->failure);
     return noted(next_.make_folder(path));
+}
+
+Outcome FaultySystemCalls::remove_folder(const std::string& path) {
+    if (const Fault* fault = stopped(Call::remove_folder, path)) return noted(fault->failure);
+    return noted(next_.remove_folder(path));
 }
 
 std::string FaultySystemCalls::executable_path() {

@@ -25,7 +25,9 @@ enum class Call {
     rename_new,
     rename,
     unlink,
+    list_folder,
     make_folder,
+    remove_folder,
     executable_path,
     host_name,
     process_id,
@@ -99,7 +101,9 @@ class FaultySystemCalls final : public SystemCalls {
     Outcome rename_new(const std::string& from, const std::string& to) override;
     Outcome rename(const std::string& from, const std::string& to) override;
     Outcome unlink(const std::string& path) override;
+    Outcome list_folder(const std::string& folder, std::vector<std::string>& names) override;
     Outcome make_folder(const std::string& path) override;
+    Outcome remove_folder(const std::string& path) override;
     std::string executable_path() override;
     std::string host_name() override;
     std::uint32_t process_id() override;
