@@ -55,6 +55,13 @@ for q in $(seq 1 $questions); do
     wait_until "the pupils to answer question $q" all_sent
     none_left() { ! ls -A "$server" | grep -q '^otvet\|^\.kz-claim-otvet'; }
     wait_until "quizhost to delete the answers to question $q" none_left
+    if ((q == questions)); then
+        # The last closing ends the game: the standings come up beside the scoreboard.
+        standings=$(dialog_of "$host" "$host_window")
+        [[ $(xdotool getwindowname "$standings") == "Итоги игры" ]] ||
+            fail "quizhost shows '$(xdotool getwindowname "$standings")' where the standings belong"
+        close_standings "$host" "$host_window"
+    fi
     no_error_box
 done
 for i in $(seq 1 $pupils); do
