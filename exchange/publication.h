@@ -23,6 +23,8 @@ class Publication {
     FileHandle stage(const std::string& folder);
     bool staged() const { return !temporary_.empty(); }
     const std::string& temporary_path() const { return temporary_; }
+    // The staged file: the one a publication gives the name.
+    const Entry& staged_entry() const { return staged_; }
     // A copy of every byte handed over to the staged file, for the last way of publishing.
     void keep(std::string_view bytes) { content_.append(bytes); }
 
@@ -31,15 +33,19 @@ class Publication {
     // try. Gives true once published; the staging is then over.
     bool publish_new(const std::string& path);
     // Publishes the staged file, once closed, under `path`, replacing the file of that name in
-    // one step; readers that have the old file open go on reading the old content.
+    // one step; readers that have the old file open go on reading the old content. An entry of
+    // that name that is no file (a folder, a link, a FIFO) is taken away first; when it cannot
+    // be, an I/O error that says so in Russian.
     void publish_replace(const std::string& path);
     // Removes the temporary file; nothing is published.
     void abandon();
 
   private:
     bool write_afresh(SystemCalls& system, const std::string& path);
+    void make_way(const std::string& path);
     [[noreturn]] void fail(const Outcome& failure, const std::string& path);
 
     std::string temporary_;
+    Entry staged_;
     std::string content_;
 };

@@ -102,6 +102,12 @@ class SystemCalls {
     // Renames, replacing the entry of the new name in one step.
     virtual Outcome rename(const std::string& from, const std::string& to) = 0;
     virtual Outcome unlink(const std::string& path) = 0;
+    // Removes an empty folder (Windows: RemoveDirectoryW).
+    virtual Outcome remove_folder(const std::string& path) = 0;
+    // The account the file belongs to, as a text that is equal for two files of one account;
+    // empty when the file system cannot tell (Windows: the owner SID of GetSecurityInfo, as
+    // ConvertSidToStringSidW spells it).
+    virtual std::string owner(FileHandle file) = 0;
     // The full path of the running executable; empty when the system cannot tell.
     virtual std::string executable_path() = 0;
     virtual std::string host_name() = 0;

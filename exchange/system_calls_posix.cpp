@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace {
 
@@ -174,6 +175,16 @@ class PosixSystemCalls final : public SystemCalls {
     }
 
     Outcome unlink(const std::string& path) override { return result(::unlink(path.c_str())); }
+
+    Outcome remove_folder(const std::string& path) override {
+        return result(::rmdir(path.c_str()));
+    }
+
+    std::string owner(FileHandle file) override {
+        struct stat st;
+        if (::fstat(fd_of(file), &st) != 0) return std::string();
+        return std::to_string(st.st_uid);
+    }
 
     std::string executable_path() override {
         char buffer[PATH_MAX];

@@ -19,6 +19,8 @@ const char* name_of(Call call) {
         "rename_new",
         "rename",
         "unlink",
+        "remove_folder",
+        "owner",
         "executable_path",
         "host_name",
         "process_id",
@@ -198,6 +200,19 @@ Outcome FaultySystemCalls::rename(const std::string& from, const std::string& to
 Outcome FaultySystemCalls::unlink(const std::string& path) {
     if (const Fault* fault = stopped(Call::unlink, path)) return noted(fault->failure);
     return noted(next_.unlink(path));
+}
+
+Outcome FaultySystemCalls::remove_folder(const std::string& path) {
+    if (const Fault* fault = stopped(Call::remove_folder, path)) return noted(fault->failure);
+    return noted(next_.remove_folder(path));
+}
+
+std::string FaultySystemCalls::owner(FileHandle file) {
+    // A stopped owner is one that the file system cannot tell.
+    std::string account;
+    if (!stopped(Call::owner, path_of(file))) account = next_.owner(file);
+    trace_ += account.empty() ? ": unknown\n" : ": " + account + "\n";
+    return account;
 }
 
 std::string FaultySystemCalls::executable_path() {

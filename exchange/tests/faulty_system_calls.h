@@ -24,6 +24,8 @@ enum class Call {
     rename_new,
     rename,
     unlink,
+    remove_folder,
+    owner,
     executable_path,
     host_name,
     process_id,
@@ -64,9 +66,9 @@ class FaultySystemCalls final : public SystemCalls {
     };
 
     // The calls that match a fault end with its failure instead of reaching the system. A
-    // failed stat or fstat tells nothing (Entry::Kind::none); the calls that cannot fail
-    // (locked_elsewhere, executable_path, host_name, process_id, process_running) are never
-    // stopped.
+    // failed stat or fstat tells nothing (Entry::Kind::none), a failed owner no account; the calls
+    // that cannot fail (locked_elsewhere, executable_path, host_name, process_id, process_running)
+    // are never stopped.
     explicit FaultySystemCalls(std::vector<Fault> faults = {});
     ~FaultySystemCalls();
     FaultySystemCalls(const FaultySystemCalls&) = delete;
@@ -96,6 +98,8 @@ class FaultySystemCalls final : public SystemCalls {
     Outcome rename_new(const std::string& from, const std::string& to) override;
     Outcome rename(const std::string& from, const std::string& to) override;
     Outcome unlink(const std::string& path) override;
+    Outcome remove_folder(const std::string& path) override;
+    std::string owner(FileHandle file) override;
     std::string executable_path() override;
     std::string host_name() override;
     std::uint32_t process_id() override;
