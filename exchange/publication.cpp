@@ -16,17 +16,20 @@ using Kind = Outcome::Kind;
 // anybody who writes into the folder, and every publication of that program would then fail.
 std::string temporary_name(SystemCalls& system, const std::string& folder,
                            std::string_view suffix = ".tmp") {
-    static const std::string computer_and_process = [&system] {
+    // Seeded anew in every process, also in one started as a copy of another.
+    static std::uint32_t seeded_for = 0;
+    static std::string computer_and_process;
+    static std::mt19937_64 random;
+    if (seeded_for != system.process_id()) {
+        seeded_for = system.process_id();
         std::string host = system.host_name();
         for (char& c : host)
             if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-')) c = '_';
-        return host + "-" + std::to_string(system.process_id()) + "-";
-    }();
-    static std::mt19937_64 random = [] {
+        computer_and_process = host + "-" + std::to_string(seeded_for) + "-";
         std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device()};
-        return std::mt19937_64(seed);
-    }();
+        std::seed_seq seed{device(), device(), device(), device(), seeded_for};
+        random.seed(seed);
+    }
     char part[17];
     std::snprintf(part, sizeof part, "%016llx", static_cast<unsigned long long>(random()));
     return folder + ".kz-" + computer_and_process + part + std::string(suffix);
