@@ -3,7 +3,10 @@
 #include <string>
 
 // A fresh folder under /tmp for one measured operation, removed with everything in it when the
-// operation ends, so that no figure depends on what an earlier one left behind.
+// operation ends, so that no figure depends on what an earlier one left behind. The benchmarks
+// keep this folder of their own rather than the tests' scratch folder: it writes with bare
+// system calls, the same the floors are made of, and links no test library into the programs
+// measured.
 class BenchFolder {
   public:
     BenchFolder();

@@ -17,6 +17,7 @@ import re
 import shutil
 import signal
 import statistics
+import string
 import subprocess
 import sys
 import tempfile
@@ -39,8 +40,40 @@ TARGETED = {"existence_test", "question_read", "host_registration_tick_idle",
             "host_answer_tick_idle", "player_question_tick", "player_question_tick_absent"}
 
 
-def log(text):
-    print(text, file=sys.stderr, flush=True)
+def log(message):
+    print(message, file=sys.stderr, flush=True)
+
+
+# The report's words: paragraphs in benchmarks/report_text.md, each named by a line
+# "<!-- name -->" and ended by the next such line or a heading, with "$name" for a figure
+# filled in here.
+TEXT_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "report_text.md")
+TEXT_NAME = re.compile(r"^<!-- (\S+) -->$")
+
+
+def load_texts(path):
+    texts, name = {}, None
+    with open(path, encoding="utf-8") as source:
+        for line in source:
+            line = line.strip()
+            found = TEXT_NAME.match(line)
+            if found:
+                name = found.group(1)
+                texts[name] = []
+            elif line.startswith("#"):
+                name = None  # a heading of the file, which ends the paragraph before it
+            elif name and line:
+                texts[name].append(line)
+    return {name: " ".join(lines) for name, lines in texts.items()}
+
+
+TEXTS = load_texts(TEXT_FILE)
+
+
+def text(paragraph, /, **figures):
+    """The paragraph of that name with these figures in it; a figure it names and is not given
+    is an error."""
+    return string.Template(TEXTS[paragraph]).substitute(figures)
 
 
 def find_program(build, name):
@@ -215,9 +248,9 @@ def measure_game(build, players, questions):
     shown = collections.defaultdict(dict)  # question -> player -> time
     sent = collections.defaultdict(dict)
     errors = 0
-    for p, text in enumerate(game["player_logs"]):
+    for p, player_log in enumerate(game["player_logs"]):
         answered = 0
-        for line in text.splitlines():
+        for line in player_log.splitlines():
             fields = line.split("\t")
             if fields[0] == "shown":
                 match = QUESTION_NUMBER.match(fields[2])
@@ -226,7 +259,7 @@ def measure_game(build, players, questions):
             elif fields[0] == "sent":
                 answered += 1
                 sent[answered][p] = int(fields[1])
-        errors += text.count("error\t")
+        errors += player_log.count("error\t")
     to_last_shown, to_each_shown, to_close, publish_to_close = [], [], [], []
     for q in range(1, len(published) + 1):
         t = published[q - 1]
@@ -256,27 +289,33 @@ def measure_game(build, players, questions):
 # ---- the programs under Xvfb ----------------------------------------------------------------
 
 
+# The virtual screen of the end-to-end scripts (e2e/xvfb_lib.sh), started by a shell that keeps
+# it until its standard input closes, then ends it and removes its folder.
+XVFB_LIB = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "xvfb_lib.sh")
+SCREEN = """
+source "$1"
+begin_work kz-bench-screen
+start_screen 1280x1024
+echo "$DISPLAY"
+read -r _ || true
+"""
+
+
 class Display:
     def __init__(self):
-        read, write = os.pipe()
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read)
-        self.name = ":" + number.decode().strip()
+        self.shell = subprocess.Popen(["bash", "-c", SCREEN, "screen", XVFB_LIB],
+                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                      stderr=subprocess.DEVNULL, text=True)
+        self.name = self.shell.stdout.readline().strip()
+        if not self.name.startswith(":"):
+            self.close()
+            raise RuntimeError("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=self.name, QT_QPA_PLATFORM="xcb")
         self.env.pop("WAYLAND_DISPLAY", None)
 
     def close(self):
-        self.server.terminate()
-        self.server.wait()
+        self.shell.stdin.close()
+        self.shell.wait()
 
 
 class Program:
@@ -699,11 +738,7 @@ def write_report(path, facts, cases, game, gui, command):
     add = lines.append
     add("# Performance")
     add("")
-    add("Every figure below was measured by `./bench`, which rebuilds the programs and writes "
-        "this file anew. Each time is set beside a *floor*: the least the protocol itself "
-        "demands for the same work, written as bare system calls in plain C over the same "
-        "files and timed in the same run, so that a drift of the shared machine moves both. "
-        "The ratio is the figure to watch.")
+    add(text("intro"))
     add("")
     add("## Machine")
     add("")
@@ -720,10 +755,7 @@ def write_report(path, facts, cases, game, gui, command):
 
     add("## Operations of the exchange and the game logic")
     add("")
-    add("Google Benchmark, the median of %s repetitions interleaved at random; system calls "
-        "counted with `strace -f` around single runs of the same operation "
-        "(`kz_syscalls`). `newfstatat` with `AT_SYMLINK_NOFOLLOW` is `lstat`, with "
-        "`AT_EMPTY_PATH` it is `fstat`." % facts["repetitions"])
+    add(text("operations", repetitions=facts["repetitions"]))
     add("")
     add("| operation | time | floor | ratio | CPU ratio | calls | floor calls |")
     add("|---|---:|---:|---:|---:|---:|---:|")
@@ -740,11 +772,9 @@ def write_report(path, facts, cases, game, gui, command):
             add("| `%s` | %s | — | — | — | %s | — |" % (case["name"], duration(case["time"]),
                                                       number(calls)))
     add("")
-    add("Time is wall-clock time; the CPU ratio compares the processor time alone, which "
-        "leaves out waiting for the disk. The idle ticks and the question read have a target: a "
-        "time within %.1f × the floor; ⚠ marks one above it." % TIME_RATIO_TARGET)
+    add(text("operations_after", target="%.1f" % TIME_RATIO_TARGET))
     add("")
-    add("What each operation and its floor are, and their system calls per run:")
+    add(text("operations_list"))
     add("")
     for case in cases:
         add("- `%s`: %s. Calls: %s." % (case["name"], case["what"], calls_text(case["calls"])))
@@ -768,12 +798,9 @@ def write_report(path, facts, cases, game, gui, command):
                                                  ratio(case["time"], case["floor_time"]),
                                                  number(sum(case["calls"].values()))))
         add("")
-        add("The claim grows linearly, by one `lstat` per number taken: %s per number "
-            "(from 0 to 254 taken), against %s per number for the floor and %s for one bare "
-            "`lstat` measured alone. What does not grow is the fixed part: %s with nothing "
-            "taken, against %s for the floor." % (
-                duration(per_number), duration(floor_per_number), duration(lstat),
-                duration(claims[0]["time"]), duration(claims[0]["floor_time"])))
+        add(text("claim_growth", per_number=duration(per_number),
+                 floor_per_number=duration(floor_per_number), lstat=duration(lstat),
+                 fixed=duration(claims[0]["time"]), fixed_floor=duration(claims[0]["floor_time"])))
         add("")
 
     write_game(add, game)
@@ -805,23 +832,13 @@ def write_programs(add, gui):
     add("## The programs under Xvfb")
     add("")
     if "programs" not in gui:
-        add("Not measured in this run: %s." % gui.get("missing", "no display"))
+        add(text("programs_not_measured", missing=gui.get("missing", "no display")))
         add("")
         return
     programs = gui["programs"]
     bare = programs[BARE]
     idle = [(label, entry) for label, entry in programs.items() if "cpu_ns" in entry]
-    add("Each program is copied into a game folder of its own (in the build folder, away from "
-        "/tmp, where other programs come and go) and started on one Xvfb display (1280×1024, "
-        "no window manager), beside `kz_bare_window`: a Qt window that shows one label and "
-        "does nothing else, started the way both programs start. It has a label because the "
-        "first text a Qt program draws sets up its fonts, which every window with text pays "
-        "for. CPU time is the kernel's count for the whole process, every thread it had in "
-        "the time measured included, also those that ended within it: the process's CPU clock "
-        "(`clock_getcpuclockid`, in nanoseconds; `/proc/PID/stat` gives the same count in "
-        "clock ticks). The perf column is `perf stat -e task-clock -p PID` over the same time "
-        "(attached half a second before it and stopped just after), a check by other means. "
-        "Memory is `VmRSS` at the end of the idle time.")
+    add(text("programs"))
     add("")
     if idle:
         add("### Idle for %.0f s, all programs at the same time" % (bare["elapsed_ns"] / 1e9))
@@ -834,14 +851,11 @@ def write_programs(add, gui):
                 perf_cell(entry, ""), times_text(entry["cpu_ns"], bare["cpu_ns"]),
                 entry["VmRSS"] / 1024, ratio(entry["VmRSS"], bare["VmRSS"])))
         add("")
-        add("Target: under %.1f %% of one core; ⚠ marks a program above it." %
-            CPU_TARGET_PERCENT)
+        add(text("idle_target", target="%.1f" % CPU_TARGET_PERCENT))
         add("")
         add("### The same while the game folder changes")
         add("")
-        add("For %d s, a file is created and removed in each game folder every %d ms, as the "
-            "answer files of a class come and go; no program reads it." % (
-                CHURN_SECONDS, CHURN_PERIOD * 1000))
+        add(text("churn", seconds="%d" % CHURN_SECONDS, period="%d" % (CHURN_PERIOD * 1000)))
         add("")
         add("| program | CPU time | of one core | perf stat | × bare |")
         add("|---|---:|---:|---:|---:|")
@@ -853,9 +867,7 @@ def write_programs(add, gui):
         add("")
         add("### System calls of the idle programs")
         add("")
-        add("Traced with `strace -f -p` for %d s after the idle time, with the folder quiet "
-            "and again while it changes as above (the trace itself slows the programs, so it "
-            "is kept out of the CPU figures); per second, all threads:" % TRACE_SECONDS)
+        add(text("trace", seconds="%d" % TRACE_SECONDS))
         add("")
         add("| program | folder | calls per second | by name | message files, per second |")
         add("|---|---|---:|---|---|")
@@ -873,10 +885,7 @@ def write_programs(add, gui):
         add("")
     add("### Start-up to the first frame")
     add("")
-    add("From the start of the process to the mapping of its window and to the first drawing "
-        "into it (the X DAMAGE extension, watched by `kz_first_frame`); the median of %d "
-        "starts, taken in turn. × bare is against the bare window with its label." %
-        len(bare["drawn"]))
+    add(text("first_frame", starts="%d" % len(bare["drawn"])))
     add("")
     add("| program | window mapped | first frame | × bare |")
     add("|---|---:|---:|---:|")
@@ -887,20 +896,13 @@ def write_programs(add, gui):
                                                 drawn / 1e6, ratio(drawn, bare_drawn)))
     add("")
     for label in gui.get("missing", []):
-        add("Not measured: %s, which this build does not have yet." % label)
+        add(text("program_missing", label=label))
         add("")
     write_stages(add, gui)
 
 
-STAGE_ROWS = (
-    ("main", "start → `main()`: the program and its libraries loaded"),
-    ("application", "the QApplication made: the display connected, the xcb plugin loaded"),
-    ("window", "the window built, with its controls"),
-    ("shown", "`showMaximized`: the native window made, the controls laid out"),
-    ("exposed", "waiting for the display's first Expose event"),
-    ("painted", "handling it: the first paint, handed to the display"),
-    ("drawn", "until the display has the frame (DAMAGE)"),
-)
+# The rows of the stage table, each described by its paragraph "stage_<row>".
+STAGE_ROWS = ("main", "application", "window", "shown", "exposed", "painted", "drawn")
 
 
 STAGE_GROUPS = {"start": ("main", "application"), "built_shown": ("window", "shown"),
@@ -942,29 +944,25 @@ def stage_medians(runs):
 
 def write_stages(add, gui):
     if not gui.get("stages"):
-        add("Where the start-up goes was not measured: kz_start_stages was not built.")
+        add(text("stages_missing"))
         add("")
         return
     medians = {label: stage_medians(runs) for label, runs in gui["stages"].items()}
     labels = list(medians)
     add("### Where the start-up goes")
     add("")
-    add("`kz_start_stages` starts each window as the programs start (the same QApplication, "
-        "the same window class, `showMaximized`, the event loop) and notes the steady clock "
-        "and the process's CPU time at every stage; the first frame is watched as above. "
-        "Each cell is the median of %d starts of the time the stage took, in ms, with its "
-        "CPU time in brackets (the medians need not add up to the total)." %
-        len(gui["stages"][labels[0]]))
+    add(text("stages", starts="%d" % len(gui["stages"][labels[0]])))
     add("")
     add("| stage | " + " | ".join(labels) + " |")
     add("|---|" + "---:|" * len(labels))
-    for name, text in STAGE_ROWS + (("total", "**start → first frame**"),):
+    rows = [(name, text("stage_" + name)) for name in STAGE_ROWS]
+    for name, row in rows + [("total", text("start_to_first_frame"))]:
         cells = []
         for label in labels:
             wall, cpu = medians[label][name]
             cells.append("%.1f" % (wall / 1e6) + (" (%.1f)" % (cpu / 1e6) if cpu is not None
                                                   else ""))
-        add("| %s | %s |" % (text, " | ".join(cells)))
+        add("| %s | %s |" % (row, " | ".join(cells)))
     add("| threads at the first frame (of them Qt's thread pool) | %s |" % " | ".join(
         "%d (%d)" % (medians[label]["threads"], medians[label]["pooled"]) for label in labels))
     add("")
@@ -972,10 +970,8 @@ def write_stages(add, gui):
     if profile:
         add("### The CPU time of a start-up, by where it is spent")
         add("")
-        add("`perf record -g -F %d` over %d starts of each of the same windows up to the end of "
-            "the first paint, every thread; samples per start as ms of CPU time. perf slows the "
-            "start it watches, so these add up to more than the CPU times above." % (
-                PROFILE_FREQUENCY, len(gui["stages"][labels[0]])))
+        add(text("profile", frequency="%d" % PROFILE_FREQUENCY,
+                 starts="%d" % len(gui["stages"][labels[0]])))
         add("")
         shown = [label for label in labels if label in profile]
         add("| where | " + " | ".join(shown) + " |")
@@ -989,8 +985,7 @@ def write_stages(add, gui):
                                              for label in shown))
         add("")
     elif not gui.get("perf"):
-        add("The CPU time of the start-ups by library was not measured: `perf stat -e "
-            "task-clock true` fails on this machine.")
+        add(text("profile_missing"))
         add("")
     for remark in start_notes(medians, profile):
         add(remark)
@@ -998,19 +993,10 @@ def write_stages(add, gui):
         add("")
 
 
-BEYOND_ROWS = (
-    ("total", "**start → first frame**"),
-    ("window", "building the window"),
-    ("shown", "showing it"),
-    ("built_shown", "building and showing together (the fonts are set up in whichever of the "
-                    "two first needs them: the bare window's label when it is shown, the "
-                    "programs' controls when they are built)"),
-    ("painted", "the first paint"),
-    ("display", "waiting for the display (the Expose event, the frame)"),
-    ("start", "loading, and making the QApplication (the same work for every window: this "
-              "row shows how far the medians of equal work lie apart)"),
-    ("cpu_total", "CPU time from the start to the end of the first paint"),
-)
+# The rows of the table of what a program's start-up takes beyond the bare window's, each
+# described by its paragraph "beyond_<row>" (the first: "start_to_first_frame").
+BEYOND_ROWS = ("total", "window", "shown", "built_shown", "painted", "display", "start",
+               "cpu_total")
 
 
 def start_notes(medians, profile):
@@ -1021,29 +1007,27 @@ def start_notes(medians, profile):
     bare = medians[BARE]
     if BARE_NO_TEXT in medians:
         plain = medians[BARE_NO_TEXT]
-        text = ("- The label costs the bare window %.1f ms of CPU time up to its first paint "
-                "and %.1f ms of wall time to its first frame: showing a window with text makes "
-                "Qt set up its fonts (building and showing the window take %.1f ms of CPU time "
-                "against %.1f ms without text)" % (
-                    (bare["cpu_total"][1] - plain["cpu_total"][1]) / 1e6,
-                    (bare["total"][0] - plain["total"][0]) / 1e6, bare["built_shown"][1] / 1e6,
-                    plain["built_shown"][1] / 1e6))
+        note = text("label_costs",
+                    cpu="%.1f" % ((bare["cpu_total"][1] - plain["cpu_total"][1]) / 1e6),
+                    wall="%.1f" % ((bare["total"][0] - plain["total"][0]) / 1e6),
+                    built="%.1f" % (bare["built_shown"][1] / 1e6),
+                    built_plain="%.1f" % (plain["built_shown"][1] / 1e6))
         if profile.get(BARE) and profile.get(BARE_NO_TEXT):
             fonts = [group for group in PROFILE_GROUPS if group.startswith(("fontconfig",
                                                                             "FreeType"))]
-            text += ("; in the profile, fontconfig and FreeType take %.1f ms against %.1f ms" % (
-                sum(profile[BARE].get(g, 0) for g in fonts) / 1e6,
-                sum(profile[BARE_NO_TEXT].get(g, 0) for g in fonts) / 1e6))
-        out.append(text + ".")
+            note += text("label_costs_fonts",
+                         fonts="%.1f" % (sum(profile[BARE].get(g, 0) for g in fonts) / 1e6),
+                         fonts_plain="%.1f" % (
+                             sum(profile[BARE_NO_TEXT].get(g, 0) for g in fonts) / 1e6))
+        out.append(note + ".")
     programs = [label for label in ("quizplayer", "quizhost") if label in medians]
     if programs:
         out.append("")
-        out.append("Beyond the bare window with a label, in ms of wall time with the CPU time in "
-                   "brackets, from the medians above:")
+        out.append(text("beyond"))
         out.append("")
         out.append("| | " + " | ".join(programs) + " |")
         out.append("|---|" + "---:|" * len(programs))
-        for name, text in BEYOND_ROWS:
+        for name in BEYOND_ROWS:
             cells = []
             for label in programs:
                 own = medians[label]
@@ -1054,7 +1038,8 @@ def start_notes(medians, profile):
                 if own[name][1] is not None and bare[name][1] is not None:
                     cell += " (%+.1f)" % ((own[name][1] - bare[name][1]) / 1e6)
                 cells.append(cell)
-            out.append("| %s | %s |" % (text, " | ".join(cells)))
+            row = text("start_to_first_frame" if name == "total" else "beyond_" + name)
+            out.append("| %s | %s |" % (row, " | ".join(cells)))
         out.append("")
     for label in programs:
         own = medians[label]
@@ -1064,16 +1049,10 @@ def start_notes(medians, profile):
                           for g in PROFILE_GROUPS)
             more = [(d, g) for d, g in reversed(more) if d >= 1.0]
             if more:
-                parts.append("By the profile, its CPU time beyond the bare window's goes to " +
-                             "; ".join("%s %+.1f ms" % (g, d) for d, g in more) + ".")
+                parts.append(text("beyond_profile", groups="; ".join(
+                    "%s %+.1f ms" % (g, d) for d, g in more)))
         if own["pooled"] > 0 and own["pooled_before_paint"] == 0 and bare["pooled"] == 0:
-            parts.append("Its first paint starts %d threads of Qt's thread pool, which the "
-                         "bare window never starts: Qt's raster painter spreads the filling of "
-                         "a large shape over the pool's threads (a breakpoint on "
-                         "`QThreadPool::start` finds it drawing the Fusion style's scroll "
-                         "bars), and the pool keeps them for 30 s after their last use; "
-                         "starting them and waking them for every shape is the profile's line "
-                         "of threads in the kernel." % own["pooled"])
+            parts.append(text("thread_pool", threads="%d" % own["pooled"]))
         if parts:
             out.append("- %s: %s" % (label, " ".join(parts)))
     return out
@@ -1090,28 +1069,12 @@ def write_game(add, classes):
     played = [game for game in classes if "error" not in game]
     for game in classes:
         if "error" in game:
-            add("Not measured in this run with %d players: %s." % (game["players"],
-                                                                 game["error"]))
+            add(text("game_not_measured", players="%d" % game["players"], error=game["error"]))
             add("")
     if not played:
         return
-    add("`kz_game_host` runs the host logic with its two timers ticking every %d ms, and starts "
-        "the class as `kz_game_player` processes (a headless player of its own, since the "
-        "headless player in tools/ tells when it sends but not when it shows a question): the "
-        "player logic with its question timer (500 ms) and change timer (1000 ms) started at "
-        "registration, which each player reaches at a moment of its own (up to a second after "
-        "its start), so that the phases of the timers lie at random against each other and "
-        "against the host's; and a pupil who, once sending is offered, thinks for a time drawn "
-        "at random and sends at that moment, not at a tick, as a click comes. The thinking "
-        "times are exponentially distributed with a mean of %d ms (most pupils answer soon, a "
-        "few take long; cut off at 8 times the mean), so that the last answer of a large class, "
-        "too, comes at a moment that no tick foretells. Times come from the steady clock that "
-        "all processes share. A question counts as published at the host's last step before "
-        "the question file replaces the previous "
-        "one (it shows the fourth answer); its next step comes at most %.2f ms later, so the "
-        "publication lies within that span." % (
-            TICK_MS, THINK_MS,
-            max(max(game["publication_spans"] or [0]) for game in played) / 1e6))
+    add(text("game", tick="%d" % TICK_MS, think="%d" % THINK_MS, span="%.2f" % (
+        max(max(game["publication_spans"] or [0]) for game in played) / 1e6)))
     add("")
     add("| class | questions asked | with every player's time complete | I/O errors shown by "
         "players |")
@@ -1120,22 +1083,20 @@ def write_game(add, classes):
         add("| %s | %d | %d | %d |" % (class_text(game["players"]), game["questions"],
                                        game["complete"], game["errors"]))
     add("")
-    add("An I/O error shown by a player is a read that met the host's writing, retried at the "
-        "next tick.")
+    add(text("game_errors"))
     add("")
     add("| interval | class | min / median / p90 / max (ms) | bound |")
     add("|---|---|---:|---|")
+    # Each interval is described by its paragraphs "game_row_<key>" and "game_bound_<key>".
     rows = (
-        ("the last answer file published → question closed", "to_close",
-         "one answer tick: %d ms plus file time" % TICK_MS, 1e6),
-        ("publication → the last player shows the question (per question)", "to_last_shown",
-         "one question tick: %d ms plus file time" % TICK_MS, 1e6),
-        ("publication → a player shows it (every player, every question)", "to_each_shown",
-         "the same", 1e6),
-        ("publication → question closed", "publish_to_close",
-         "a question tick, a change tick (1000 ms), the slowest pupil's thinking and an answer "
-         "tick", 1e6),
-        ("CPU time of one host answer tick (every tick), in µs", "tick_cpu", "", 1e3),
+        (text("game_row_to_close"), "to_close", text("game_bound_to_close", tick=TICK_MS), 1e6),
+        (text("game_row_to_last_shown"), "to_last_shown",
+         text("game_bound_to_last_shown", tick=TICK_MS), 1e6),
+        (text("game_row_to_each_shown"), "to_each_shown", text("game_bound_to_each_shown"),
+         1e6),
+        (text("game_row_publish_to_close"), "publish_to_close",
+         text("game_bound_publish_to_close"), 1e6),
+        (text("game_row_tick_cpu"), "tick_cpu", "", 1e3),
     )
     for label, key, bound, unit in rows:
         for game in played:
@@ -1145,20 +1106,18 @@ def write_game(add, classes):
     for game in played:
         over_show = [v for v in game["to_last_shown"] if v > TICK_MS * 1e6 * 1.1]
         over_close = [v for v in game["to_close"] if v > TICK_MS * 1e6 * 1.1]
-        add("%s: questions whose last player needed more than one tick plus 10 %%: %d; "
-            "closings that needed more than one tick plus 10 %%: %d." % (
-                class_text(game["players"]).capitalize(), len(over_show), len(over_close)))
+        add(text("game_over_tick", **{"class": class_text(game["players"]).capitalize()},
+                 over_show="%d" % len(over_show), over_close="%d" % len(over_close)))
         add("")
     closings = [(game["players"], sorted(game["to_close"])) for game in played
                 if game["to_close"]]
     if closings:
-        add("From the last answer to the closing: " + "; ".join(
-                "with %s a median of %.0f ms and a maximum of %.0f ms" % (
-                    class_text(players), statistics.median(values) / 1e6, values[-1] / 1e6)
-                for players, values in closings) +
-            ". The host reads answers once an answer tick (%d ms), so a wait spread evenly "
-            "over the tick would have a median of %d ms and a maximum of %d ms." % (
-                TICK_MS, TICK_MS // 2, TICK_MS))
+        add(text("game_closing", tick="%d" % TICK_MS, half_tick="%d" % (TICK_MS // 2),
+                 closings="; ".join(
+                     text("game_closing_class", **{"class": class_text(players)},
+                          median="%.0f" % (statistics.median(values) / 1e6),
+                          max="%.0f" % (values[-1] / 1e6))
+                     for players, values in closings)))
         add("")
 
 
@@ -1183,133 +1142,116 @@ def notes(by_name, game):
     for name in ("host_registration_tick_idle", "host_answer_tick_idle",
                  "player_question_tick_absent"):
         n = sum(calls(name).values())
-        out.append("- `%s` makes %s system call%s when nothing is new: %s." % (
-            name, number(n), "" if n == 1 else "s", calls_text(calls(name))))
+        out.append(text("idle_calls", name=name, count=number(n), plural="" if n == 1 else "s",
+                        calls=calls_text(calls(name))))
     absent = calls("player_question_tick_absent")
     if absent.get("openat") and not absent.get("newfstatat"):
         case = by_name["player_question_tick_absent"]
         present = by_name["player_question_tick"]
-        out.append(
-            "- The player's question tick tests for the question file by opening it: an "
-            "`open` that finds no file costs more than an `lstat` (%.2f µs against %.2f µs "
-            "here, which puts the tick without a question file over its target), but while "
-            "the file is there, which is the whole game, it saves the `lstat` before every "
-            "open (the tick with a question file stands at %.2f × its floor). The file is "
-            "absent only before the host's first question." % (
-                case["time"] / 1000.0, case["floor_time"] / 1000.0,
-                ratio(present["time"], present["floor_time"])))
+        out.append(text("question_tick_opens", absent="%.2f" % (case["time"] / 1000.0),
+                        floor="%.2f" % (case["floor_time"] / 1000.0),
+                        present="%.2f" % ratio(present["time"], present["floor_time"])))
     read = calls("question_read")
     if read:
-        text = "- A question read makes %s calls, the floor %s." % (
-            total(read), total(floor_calls("question_read")))
+        note = text("question_read", calls=total(read),
+                    floor_calls=total(floor_calls("question_read")))
         if read.get("newfstatat", 0) >= 2:
-            text += (" Beyond the floor: the existence test the protocol asks before every "
-                     "open (`lstat`), and the check that the name opened is a regular file "
-                     "(`fstat` right after the open), which keeps a FIFO or a device named "
-                     "`vopros` from being read as a question.")
+            note += " " + text("question_read_checks")
             lstat = by_name["existence_test"]["floor_time"]
             for name in ("question_read", "player_question_tick"):
                 case = by_name[name]
-                text += (" Set against the floor plus one bare `lstat` (the existence test "
-                         "the protocol itself demands), `%s` stands at %.2f." % (
-                             name, ratio(case["time"], case["floor_time"] + lstat)))
-        out.append(text)
+                note += " " + text("question_read_against_lstat", name=name, ratio="%.2f" % ratio(
+                    case["time"], case["floor_time"] + lstat))
+        out.append(note)
     claim = calls("claim/0")
     if claim:
-        text = "- A claim with nothing taken makes %s calls, the floor %s." % (
-            total(claim), total(floor_calls("claim/0")))
+        note = text("claim", calls=total(claim), floor_calls=total(floor_calls("claim/0")))
         if claim.get("link"):
-            text += (" The file is written under a private name and published with `link`, "
-                     "so that no reader ever sees a half-written answer; the private name is "
-                     "then removed (`unlink`).")
+            note += " " + text("claim_link")
         if claim.get("uname") or claim.get("getpid"):
-            text += (" Forming the private name asks for the computer's name and the process "
-                     "number again at every claim (`uname`, `getpid`), although neither "
-                     "changes while the program runs.")
-        out.append(text)
+            note += " " + text("claim_names")
+        out.append(note)
     publish = calls("question_publish")
     if publish:
         case = by_name["question_publish"]
-        text = "- Publishing a question makes %s calls, the floor %s" % (
-            total(publish), total(floor_calls("question_publish")))
+        note = text("publish", calls=total(publish),
+                    floor_calls=total(floor_calls("question_publish")))
         extra = publish.get("write", 0) - floor_calls("question_publish").get("write", 0)
         if extra > 0:
-            text += (": the file goes in %s `write` calls where the floor writes it in one" %
-                     number(publish["write"]))
-        text += "."
+            note += text("publish_writes", writes=number(publish["write"]))
+        note += "."
         r = ratio(case["time"], case["floor_time"])
         if r < 1:
-            text += (" It stands at %.2f × its floor, within the spread of the repetitions "
-                     "(their standard deviation is %.0f %% of the mean for the publication, "
-                     "%.0f %% for the floor): both make the same calls but a `write`." % (
-                         r, 100 * case["cv"], 100 * case["floor_cv"]))
-        out.append(text)
+            note += " " + text("publish_within_spread", ratio="%.2f" % r,
+                               cv="%.0f" % (100 * case["cv"]),
+                               floor_cv="%.0f" % (100 * case["floor_cv"]))
+        out.append(note)
     ask = calls("host_ask_question")
     if ask.get("newfstatat", 0) > 100:
-        out.append("- Asking a question makes %s calls, %s of them `lstat`: before publishing, "
-                   "the host clears every answer number from 1 to 255, not only those up to "
-                   "the last player, so each question costs that many existence tests on top "
-                   "of the publication; on a network share each is a round trip to the "
-                   "server." % (total(ask), number(ask["newfstatat"])))
+        out.append(text("ask", calls=total(ask), lstats=number(ask["newfstatat"])))
     tick = calls("host_answer_tick_100")
     if tick:
-        text = ("- The answer tick that finds 100 answers makes %s calls, the floor %s." % (
-            total(tick), total(floor_calls("host_answer_tick_100"))))
+        note = text("answer_tick", calls=total(tick),
+                    floor_calls=total(floor_calls("host_answer_tick_100")))
         if tick.get("fcntl", 0) > 100:
-            text += (" Most of the difference is the closing's deletion: a file is deleted "
-                     "only when no program has it open, which takes `lstat`, `open`, `fstat`, "
-                     "a lock test (`fcntl F_OFD_GETLK`), `unlink` and `close`, where a bare "
-                     "deletion is one `unlink`.")
-        out.append(text)
+            note += " " + text("answer_tick_deletion")
+        out.append(note)
     bank = by_name.get("bank_load_1000")
     if bank:
-        out.append("- Loading a bank of 1000 questions takes %s, %.1f × the floor, once per "
-                   "game; its system calls are the floor's (%s against %s)." % (
-                       duration(bank["time"]), ratio(bank["time"], bank["floor_time"]),
-                       total(bank["calls"]), total(bank["floor_calls"])))
+        out.append(text("bank", time=duration(bank["time"]),
+                        ratio="%.1f" % ratio(bank["time"], bank["floor_time"]),
+                        calls=total(bank["calls"]), floor_calls=total(bank["floor_calls"])))
     return out
 
 
 def program_notes(gui):
     out = []
     entry = gui.get("programs", {}).get("quizhost", {})
-    for key, when in (("trace", "while idle"), ("churn_trace", "while files come and go in "
-                                                "its game folder")):
+    for key, when in (("trace", "host_dialog_watch_idle"),
+                      ("churn_trace", "host_dialog_watch_churn")):
         per_second = entry.get(key, {}).get("per_second", {})
         file_work = per_second.get("access", 0) + per_second.get("statx", 0)
         if file_work > 10:
-            out.append(
-                "- quizhost makes %.0f `access` and `statx` calls a second %s, calls that the "
-                "game's own code makes nowhere: they come from the open-file dialog, which is "
-                "kept, hidden, after its first use, and whose file-system model goes on "
-                "watching the folders it showed (the game folder and its parents) and reads "
-                "every entry of them again whenever one of them changes. This is where its "
-                "CPU time goes when the folder changes, as it does all game long." % (
-                    file_work, when))
+            out.append(text("host_dialog_watch", count="%.0f" % file_work, when=text(when)))
             break
     return out
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--build", required=True)
+    parser.add_argument("--build", help="the build folder of the programs measured")
     parser.add_argument("--out", required=True)
     parser.add_argument("--quick", action="store_true",
                         help="short runs, to try the command itself; the figures are rough")
+    parser.add_argument("--figures", help="also keep every figure measured in this JSON file")
+    parser.add_argument("--from-figures", dest="from_figures",
+                        help="measure nothing: write the report from figures kept by --figures")
     args = parser.parse_args()
 
-    facts = machine()
-    facts["repetitions"] = 3 if args.quick else 7
-    cases = measure_operations(args.build, args.quick)
-    game = [measure_game(args.build, players, questions)
-            for players, questions in (QUICK_GAME_CLASSES if args.quick else GAME_CLASSES)]
-    try:
-        gui = measure_programs(args.build, 5 if args.quick else IDLE_SECONDS,
-                               2 if args.quick else STARTS)
-    except (OSError, RuntimeError) as fault:
-        gui = {"missing": str(fault)}
-    facts["load_end"] = " ".join(open("/proc/loadavg").read().split()[:3])
-    write_report(args.out, facts, cases, game, gui, "./bench --quick" if args.quick else "./bench")
+    if args.from_figures:
+        with open(args.from_figures) as kept:
+            figures = json.load(kept)
+    else:
+        if not args.build:
+            parser.error("--build is needed to measure")
+        facts = machine()
+        facts["repetitions"] = 3 if args.quick else 7
+        cases = measure_operations(args.build, args.quick)
+        game = [measure_game(args.build, players, questions)
+                for players, questions in (QUICK_GAME_CLASSES if args.quick else GAME_CLASSES)]
+        try:
+            gui = measure_programs(args.build, 5 if args.quick else IDLE_SECONDS,
+                                   2 if args.quick else STARTS)
+        except (OSError, RuntimeError) as fault:
+            gui = {"missing": str(fault)}
+        facts["load_end"] = " ".join(open("/proc/loadavg").read().split()[:3])
+        figures = {"facts": facts, "cases": cases, "game": game, "gui": gui,
+                   "command": "./bench --quick" if args.quick else "./bench"}
+        if args.figures:
+            with open(args.figures, "w") as kept:
+                json.dump(figures, kept, ensure_ascii=False, indent=1)
+    write_report(args.out, figures["facts"], figures["cases"], figures["game"], figures["gui"],
+                 figures["command"])
     log("wrote " + args.out)
 
 

@@ -89,10 +89,10 @@ end_of() {
     [[ $status -eq 0 ]] || fail "$2 ended with status $status"
 }
 
-# start_screen: a virtual X server 1024 x 768 on a display number that it picks itself, made
-# the display of everything started afterwards.
+# start_screen [WIDTHxHEIGHT]: a virtual X server, 1024x768 unless told, on a display number
+# that it picks itself, made the display of everything started afterwards.
 start_screen() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     started+=("$!")
     wait_until "the X server" test -s "$work/display"
     export DISPLAY=:$(head -n1 "$work/display")

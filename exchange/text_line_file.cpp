@@ -204,6 +204,8 @@ int hex_digit(char c) {
     return -1;
 }
 
+}  // namespace
+
 // Decimal with an optional sign, or hexadecimal after "$", "x", "X", "0x" or "0X" as a 32-bit
 // pattern of at most 8 significant digits.
 bool parse_number(std::string_view token, int32_t& value) {
@@ -245,8 +247,6 @@ bool parse_number(std::string_view token, int32_t& value) {
     return true;
 }
 
-}  // namespace
-
 int32_t TextLineFile::read_number() {
     require_reading();
     int c;
@@ -267,6 +267,20 @@ int32_t TextLineFile::read_number() {
 bool TextLineFile::at_end() {
     require_reading();
     return peek() < 0;
+}
+
+Text TextLineFile::read_bytes(size_t limit) {
+    require_reading();
+    Text bytes;
+    char chunk[4096];
+    while (bytes.size() < limit) {
+        size_t wanted = limit - bytes.size() < sizeof chunk ? limit - bytes.size() : sizeof chunk;
+        Transferred got = system_calls().read(file_, chunk, wanted);
+        if (!got.done()) fail(got);
+        if (got.bytes == 0) break;
+        bytes.append(chunk, got.bytes);
+    }
+    return bytes;
 }
 
 void TextLineFile::write_line(std::string_view text) {

@@ -33,6 +33,11 @@ class TextLineFile {
     Text read_line();
     int32_t read_number();
     bool at_end();
+    // The file's bytes from its start, exactly as they are, the end-of-file mark and whatever
+    // follows it included: for a reader that must see the file whole before it can tell how
+    // its text is written. At most `limit` bytes; called right after open_read, before any
+    // other reading.
+    Text read_bytes(size_t limit);
 
     void write_line(std::string_view text);
     void write_number(int32_t number);
@@ -103,6 +108,10 @@ class TextLineFile {
     // Staging: the temporary file that is being written, or waits for its publication.
     Publication publication_;
 };
+
+// The value of a number token as read_number converts it: decimal with an optional sign, or
+// hexadecimal after "$", "x", "X", "0x" or "0X". false when the token is not a number.
+bool parse_number(std::string_view token, int32_t& value);
 
 // What stands under a name: nothing, a regular file, or an entry of another kind (a symbolic
 // link, a folder, a FIFO, a socket, a device). One request to the file system; opens nothing.

@@ -59,6 +59,7 @@ void HostGame::choose_bank() {
     std::optional<std::string> path = view_.ask_bank_file();
     if (!path) return;
     bank_->load(file_, *path);
+    view_.show_bank_report(*bank_);
     position_ = 0;
     // A question of the former bank that is still open can be neither scored nor closed
     // against the new one: it is dropped, and its answer files are cleared when the next
@@ -136,6 +137,7 @@ void HostGame::registration_tick() {
 
 void HostGame::take_player(const Text& name) {
     names_[next_player_] = name;
+    results_.add_pupil(next_player_, name, shown_name(next_player_));
     view_.set_cell(0, next_player_, row_name(next_player_));
     ++next_player_;
 }
@@ -354,12 +356,25 @@ void HostGame::close_open_question() {
         view_.set_cell(1, player, decimal(question_score_[player]));
         view_.set_cell(2, player, decimal(total_score_[player]));
     }
+    note_closed_question();
     view_.set_answer_colour(bank_->at(position_).correct, AnswerColour::green);
     view_.set_start_visible(true);
     question_open_ = false;
     view_.set_close_question_enabled(false);
     // Passed-over files were read too, and may reach beyond next_player.
     folder_.delete_range(stem::answer, std::max(int{next_player_}, answers_read()));
+}
+
+// The closed question's points go into the class's results: the points of every pupil the
+// question was asked of, and no part for one who joined later or was taken out.
+void HostGame::note_closed_question() {
+    std::array<int, max_players + 1> points;
+    points.fill(ClassResults::no_part);
+    for (int player = 1; player < next_player_; ++player) {
+        const bool asked = answered_[player] || awaited_[player];
+        if (is_player(player) && asked) points[player] = question_score_[player];
+    }
+    results_.add_question(bank_->at(position_).question, points);
 }
 
 void HostGame::stop_after_last_question() {
@@ -379,6 +394,7 @@ void HostGame::remove_player(int number) {
                              "игре.");
     if (!view_.ask(question)) return;
     left_[number] = true;
+    results_.take_out(number);
     // The open question closes at the next answer tick if nobody else is awaited; that tick
     // first reads what has come in.
     if (awaited_[number]) {
@@ -406,6 +422,7 @@ void HostGame::clear_class() {
     question_score_.fill(0);
     total_score_.fill(0);
     names_.fill(Text());
+    results_.clear();
     owners_.fill(std::string());
     forged_for_.fill(false);
     forger_.fill(false);

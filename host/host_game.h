@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "exchange/exchange_folder.h"
+#include "host/class_results.h"
 #include "host/host_view.h"
 #include "host/question_bank.h"
 
@@ -59,6 +60,8 @@ class HostGame {
     uint16_t question_score(int player) const { return question_score_[player]; }
     uint16_t total_score(int player) const { return total_score_[player]; }
     const QuestionBank& bank() const { return *bank_; }
+    // The class, its points of every closed question and its standings.
+    const ClassResults& results() const { return results_; }
     // yes for the number of a pupil in the game: registered, and not taken out.
     bool is_player(int number) const;
     // yes for a registered number that the quiz master took out of the game.
@@ -84,6 +87,7 @@ class HostGame {
     Text shown_name(int number) const;
     void clear_folder();
     void clear_class();
+    void note_closed_question();
 
     HostView& view_;
     ExchangeFolder& folder_;
@@ -100,6 +104,7 @@ class HostGame {
     std::array<Text, max_players + 1> names_;
     // Numbers the quiz master took out of the game.
     std::array<bool, max_players + 1> left_{};
+    ClassResults results_;
 
     // The open question: asked and published, not yet closed. Only then do answer files count.
     bool question_open_ = false;

@@ -5,6 +5,8 @@
 
 #include "exchange/io_error.h"
 
+class QuestionBank;
+
 enum class AnswerColour { window, green };
 
 // What the host's game logic needs of the quiz master's window. Every text is Windows-1251.
@@ -36,4 +38,8 @@ class HostView {
     virtual std::optional<std::string> ask_bank_file() = 0;
     // A question to the quiz master, answered yes or no; no unless the quiz master says yes.
     virtual bool ask(const Text& question) = 0;
+    // After a bank has been loaded: the quiz master sees how many questions it holds and the
+    // warnings of its report (QuestionBank::report), to which the window adds those of texts
+    // too long for its boxes, since only the window can measure them.
+    virtual void show_bank_report(const QuestionBank& bank) { (void)bank; }
 };

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "exchange/text_line_file.h"
+#include "host/bank_report.h"
+#include "host/bank_text.h"
 
 // One question of the bank.
 struct vopros {
@@ -23,22 +25,34 @@ class QuestionBank {
     // invalid"; the quiz master sees only the Russian message that comes with it.
     static constexpr int refused_code = 13;
 
+    // A bank file is read whole; a larger file is no bank.
+    static constexpr size_t size_limit = 64 * 1024 * 1024;
+
     // Loads the bank file; on any error the bank stays exactly as it was. Empty lines at the end
-    // of the file are no question. A file of no question, of more than 1000, or with a right
-    // answer that is not 1 to 4 is refused with refused_code and a Russian message. A file
-    // written in UTF-8 is converted to Windows-1251.
+    // of the file are no question. A file written in UTF-8, UTF-16 or another Cyrillic
+    // encoding is converted to Windows-1251 (bank_text.h). A file the game cannot play is
+    // refused with a Russian message that says where the mistake is, what was found there and
+    // what was expected: a right answer's line that holds no number (code 106, as every number
+    // that is not one), and with refused_code a right answer that is not 1 to 4, a question
+    // cut short by the end of the file, no question or more than 1000, a file that is not text.
+    // The file-system errors keep their own messages.
     void load(TextLineFile& file, const std::string& path);
 
     uint16_t question_count() const { return question_count_; }
     // position from 1 to question_count.
     const vopros& at(int position) const { return records_[position]; }
+    // What the last successful load found: the encoding and the warnings the logic can tell
+    // (characters that became "?", a question with the text of the one before it); the window
+    // adds those of texts too long for its boxes.
+    const BankReport& report() const { return report_; }
 
   private:
-    void read_records(TextLineFile& file, const std::string& path);
-    bool holds_utf8() const;
-    void convert_from_utf8();
+    void read_records(const BankText& text);
+    void note_replaced(const BankText& text);
+    void note_repeated_questions();
 
     // Position 0 holds nothing; records are numbered from 1.
     std::array<vopros, capacity + 1> records_{};
     uint16_t question_count_ = 0;
+    BankReport report_;
 };

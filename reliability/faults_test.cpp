@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "reliability/game_fixture.h"
-#include "reliability/lock_holder.h"
 #include "reliability/question_watcher.h"
+#include "tests/support/lock_holder.h"
 
 namespace {
 
@@ -43,12 +43,6 @@ class FaultsTest : public GameFixture {
         close(fd);
     }
     void free_disk() { unlink((game / "filler").c_str()); }
-
-    std::string question_file_of(const BankQuestion& q) const {
-        std::string bytes = q.question + "\r\n";
-        for (const Text& answer : q.answers) bytes += answer + "\r\n";
-        return bytes;
-    }
 };
 
 TEST_F(FaultsTest, DiskFillsWhileTheHostPublishes) {
@@ -57,7 +51,7 @@ TEST_F(FaultsTest, DiskFillsWhileTheHostPublishes) {
     // Question 2 takes three pages of the file system, more than will be free.
     questions[1].question = Text(6000, 'Q');
     for (Text& answer : questions[1].answers) answer = Text(1000, 'A');
-    write_bank_file(desk / "bank.txt", questions);
+    desk.write("bank.txt", bank_file(questions));
     ASSERT_TRUE(host->open_bank(desk / "bank.txt"));
     two_players();
     ASSERT_TRUE(play_question({correct(1), wrong(1)})) << host->error_list();
@@ -69,7 +63,7 @@ TEST_F(FaultsTest, DiskFillsWhileTheHostPublishes) {
     for (int press = 0; press < presses; ++press)
         EXPECT_FALSE(host->press(&HostGame::ask_next_question));
     EXPECT_EQ(host->error_counts(), (Boxes{{"I/O error 112.", presses}}));
-    EXPECT_EQ(game.read("vopros"), question_file_of(questions[0])) << "question 1 was damaged";
+    EXPECT_EQ(game.read("vopros"), question_file(questions[0])) << "question 1 was damaged";
     EXPECT_EQ(game.temporary_entries().size(), 0u) << "the failed question stayed behind";
     EXPECT_EQ(host->game().position(), 1);
     EXPECT_TRUE(host->start_offered()) << "the quiz master cannot try again";
@@ -80,7 +74,7 @@ TEST_F(FaultsTest, DiskFillsWhileTheHostPublishes) {
     free_disk();
     ASSERT_TRUE(host->press(&HostGame::ask_next_question)) << host->error_list();
     EXPECT_EQ(host->game().position(), 2);
-    EXPECT_EQ(game.read("vopros"), question_file_of(questions[1]));
+    EXPECT_EQ(game.read("vopros"), question_file(questions[1]));
     players_look();
     EXPECT_EQ(anna().view().question_text(), questions[1].question);
 

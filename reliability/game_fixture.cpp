@@ -6,7 +6,7 @@ void GameFixture::SetUp() {
 
 void GameFixture::new_host() {
     host = std::make_unique<HostBench>(game.path());
-    write_bank_file(desk / "bank.txt", questions);
+    desk.write("bank.txt", bank_file(questions));
     ASSERT_TRUE(host->open_bank(desk / "bank.txt")) << host->error_list();
 }
 

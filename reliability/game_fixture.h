@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "reliability/bank_file.h"
 #include "reliability/host_bench.h"
 #include "reliability/player_bench.h"
-#include "reliability/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_question.h"
 
 // A game in a fresh folder: the host with a bank of three questions loaded and registration
 // open, and players that join it, all in the test's process.
@@ -38,7 +38,7 @@ class GameFixture : public ::testing::Test {
 
     ScratchFolder game;  // the shared folder
     ScratchFolder desk;  // the quiz master's own files, outside it
-    std::vector<BankQuestion> questions = numbered_questions(3);
+    std::vector<TestQuestion> questions = numbered_questions(3);
     std::unique_ptr<HostBench> host;
     std::vector<std::unique_ptr<PlayerBench>> players;
 };

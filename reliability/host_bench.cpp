@@ -3,7 +3,7 @@
 #include "exchange/code_page.h"
 
 HostBench::HostBench(const std::string& folder)
-    : folder_(file_, folder + "quizhost"), game_(*this, folder_, file_) {
+    : folder_(file_, folder + "quizhost"), game_(view_, folder_, file_) {
     game_.initialise();
 }
 
@@ -18,7 +18,7 @@ bool HostBench::press(void (HostGame::*operation)()) {
 }
 
 bool HostBench::open_bank(const std::string& path) {
-    bank_file_ = path;
+    view_.bank_file = path;
     return press(&HostGame::choose_bank);
 }
 
@@ -37,10 +37,6 @@ std::string HostBench::error_list() const {
 
 int HostBench::green_box() const {
     for (int n = 1; n <= 4; ++n)
-        if (colours_[n - 1] == AnswerColour::green) return n;
+        if (view_.colours.at(n) == AnswerColour::green) return n;
     return 0;
-}
-
-void HostBench::set_cell(int column, int row, const Text& text) {
-    cells_.at(column).at(row) = text;
 }

@@ -23,9 +23,9 @@ namespace {
 using HostRestartTest = GameFixture;
 
 // Questions long enough that publishing one takes many hand-overs of the writer's buffer.
-std::vector<BankQuestion> long_questions() {
-    std::vector<BankQuestion> questions = numbered_questions(20);
-    for (BankQuestion& q : questions) {
+std::vector<TestQuestion> long_questions() {
+    std::vector<TestQuestion> questions = numbered_questions(20);
+    for (TestQuestion& q : questions) {
         q.question += Text(900, 'q');
         for (Text& answer : q.answers) answer += Text(300, 'a');
     }
@@ -62,7 +62,7 @@ bool byte_came(int descriptor, std::chrono::milliseconds patience) {
 TEST_F(HostRestartTest, HostKilledWhilePublishing) {
     const int rounds = by_run_size(300, 3000);
     questions = long_questions();
-    write_bank_file(desk / "long.txt", questions);
+    desk.write("long.txt", bank_file(questions));
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
@@ -93,7 +93,7 @@ TEST_F(HostRestartTest, HostKilledWhilePublishing) {
         ASSERT_TRUE(game.exists("vopros")) << "a published question file went away";
         std::string left = game.read("vopros");
         bool whole = false;
-        for (const BankQuestion& q : questions) {
+        for (const TestQuestion& q : questions) {
             std::string file = q.question + "\r\n";
             for (const Text& answer : q.answers) file += answer + "\r\n";
             whole = whole || left == file;

@@ -267,7 +267,7 @@ TEST_F(HostileEntriesTest, ZeroBytesAndTheUnassignedByteTravelUnchanged) {
     const Text name = "\xC8\xE2\0\xE0\xED \x98"s;
     questions[0].question = "\x98\0?"s;
     questions[0].answers[2] = "\0"s;
-    write_bank_file(desk / "bank.txt", questions);
+    desk.write("bank.txt", bank_file(questions));
     ASSERT_TRUE(host->open_bank(desk / "bank.txt"));
 
     PlayerBench& pupil = join(name);
@@ -314,7 +314,7 @@ TEST_F(HostileEntriesTest, AnswerNumbersOutOfRange) {
         {1, 0},   {1, 255}, {1, 65536}, {1, -1}, {1, 260},  // low 8 bits 4
     };
     questions = numbered_questions(std::size(cases));
-    write_bank_file(desk / "bank.txt", questions);
+    desk.write("bank.txt", bank_file(questions));
     ASSERT_TRUE(host->open_bank(desk / "bank.txt"));
     PlayerBench& anna = join("Anna");
     PlayerBench& boris = join("Boris");

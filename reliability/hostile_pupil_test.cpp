@@ -14,15 +14,9 @@
 
 #include "exchange/code_page.h"
 #include "reliability/game_fixture.h"
-#include "reliability/lock_holder.h"
+#include "tests/support/lock_holder.h"
 
 namespace {
-
-std::string question_file(const BankQuestion& question) {
-    std::string bytes = question.question + "\r\n";
-    for (const Text& answer : question.answers) bytes += answer + "\r\n";
-    return bytes;
-}
 
 // A file written whole under a name of the pupil's choosing, then renamed over `name`: what a
 // pupil's script does to replace a file it may not write into.
@@ -48,7 +42,7 @@ TEST_F(HostilePupilTest, ASwappedQuestionIsPutBackAndReported) {
         host_registers();
         host->press(&HostGame::finish_registration);
         ASSERT_TRUE(host->press(&HostGame::ask_next_question)) << host->error_list();
-        BankQuestion swapped = questions[0];
+        TestQuestion swapped = questions[0];
         std::swap(swapped.answers[1], swapped.answers[2]);
         if (swap.in_place) {
             const int fd = ::open((game / "vopros").c_str(), O_WRONLY | O_TRUNC);

@@ -162,8 +162,8 @@ TEST(InterruptedClaimsTest, PupilsKilledWhileSending) {
     // no number.
     HostBench quiz_master(game.path());
     ScratchFolder desk;
-    const std::vector<BankQuestion> questions = numbered_questions(1);
-    write_bank_file(desk / "bank.txt", questions);
+    const std::vector<TestQuestion> questions = numbered_questions(1);
+    desk.write("bank.txt", bank_file(questions));
     ASSERT_TRUE(quiz_master.open_bank(desk / "bank.txt"));
     PlayerBench anna(game.path(), "Anna");
     ASSERT_TRUE(anna.press(&PlayerClient::register_player));

@@ -11,8 +11,8 @@
 
 namespace {
 
-bool is_expected(const QuestionTexts& texts, const std::vector<BankQuestion>& expected) {
-    for (const BankQuestion& q : expected)
+bool is_expected(const QuestionTexts& texts, const std::vector<TestQuestion>& expected) {
+    for (const TestQuestion& q : expected)
         if (texts.question == q.question && texts.answers == q.answers) return true;
     return false;
 }
@@ -20,7 +20,7 @@ bool is_expected(const QuestionTexts& texts, const std::vector<BankQuestion>& ex
 }  // namespace
 
 QuestionWatcher::QuestionWatcher(const std::string& folder,
-                                 const std::vector<BankQuestion>& expected) {
+                                 const std::vector<TestQuestion>& expected) {
     int stop[2], result[2];
     if (pipe(stop) != 0 || pipe(result) != 0) return;
     std::fflush(nullptr);

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "reliability/bank_file.h"
+#include "tests/support/test_question.h"
 
 // A player's program that reads the question file over and over, as fast as it can, in a
 // process of its own, and counts every reading that is not one of the questions it is told to
 // expect, whole: a half-written question, or one mixed from two.
 class QuestionWatcher {
   public:
-    QuestionWatcher(const std::string& folder, const std::vector<BankQuestion>& expected);
+    QuestionWatcher(const std::string& folder, const std::vector<TestQuestion>& expected);
     ~QuestionWatcher();
     QuestionWatcher(const QuestionWatcher&) = delete;
     QuestionWatcher& operator=(const QuestionWatcher&) = delete;

@@ -16,7 +16,6 @@
 
 #include "exchange/code_page.h"
 #include "host/tests/game_rig.h"
-#include "tests/game_bank.h"
 
 #ifndef HEADLESS_PLAYER
 #error "HEADLESS_PLAYER must name the headless_player program"
@@ -32,12 +31,16 @@ constexpr int player_count = 32;
 constexpr int player_seconds = 900;
 constexpr auto host_patience = 600s;
 
-const std::vector<GameQuestion> questions = {
-    {"Какая планета ближе всех к Солнцу?", {"Венера", "Марс", "Меркурий", "Земля"}, 3},
-    {"Сколько дней в високосном году?", {"366", "365", "364", "367"}, 1},
-    {"Кто написал «Войну и мир»?", {"Пушкин", "Гоголь", "Чехов", "Толстой"}, 4},
-    {"Какой газ нужен для дыхания?", {"Азот", "Кислород", "Гелий", "Водород"}, 2},
-    {"Столица Японии?", {"Киото", "Осака", "Токио", "Нагоя"}, 3},
+const std::vector<TestQuestion> questions = {
+    {ru("Какая планета ближе всех к Солнцу?"),
+     {ru("Венера"), ru("Марс"), ru("Меркурий"), ru("Земля")},
+     3},
+    {ru("Сколько дней в високосном году?"), {ru("366"), ru("365"), ru("364"), ru("367")}, 1},
+    {ru("Кто написал «Войну и мир»?"), {ru("Пушкин"), ru("Гоголь"), ru("Чехов"), ru("Толстой")}, 4},
+    {ru("Какой газ нужен для дыхания?"),
+     {ru("Азот"), ru("Кислород"), ru("Гелий"), ru("Водород")},
+     2},
+    {ru("Столица Японии?"), {ru("Киото"), ru("Осака"), ru("Токио"), ru("Нагоя")}, 3},
 };
 
 std::string quoted(const std::string& text) {
@@ -91,7 +94,7 @@ struct PlayerReport {
     std::string errors;
 };
 
-PlayerReport read_report(const TempFolder& logs, int i) {
+PlayerReport read_report(const ScratchFolder& logs, int i) {
     PlayerReport report;
     report.exit_status = logs.read("rc" + std::to_string(i));
     report.errors = logs.read("err" + std::to_string(i));
@@ -153,12 +156,12 @@ class ManyPlayersTest : public ::testing::Test {
     GameRig rig;
     RecordingHostView& host_view = rig.view;
     HostGame& host = rig.game;
-    TempFolder logs;  // the players' reports, away from the exchange folder
+    ScratchFolder logs;  // the players' reports, away from the exchange folder
     std::string host_errors;
 };
 
 TEST_F(ManyPlayersTest, EveryScoreIsWhatThePlayersSent) {
-    rig.load_bank(bank_bytes(questions));
+    rig.load_bank(bank_file(questions));
     ASSERT_TRUE(host_view.registration_timer);
 
     std::string script;
@@ -201,7 +204,8 @@ TEST_F(ManyPlayersTest, EveryScoreIsWhatThePlayersSent) {
 
     // The oracle: from the players' own reports alone.
     std::map<std::string, size_t> position_of;  // question text (UTF-8) to its index
-    for (size_t q = 0; q < questions.size(); ++q) position_of[questions[q].text] = q;
+    for (size_t q = 0; q < questions.size(); ++q)
+        position_of[utf8_from_cp1251(questions[q].question)] = q;
     std::vector<std::set<int>> files_of_question(questions.size());
     std::vector<int> expected_total(player_count + 1, 0);
     std::vector<std::vector<int>> expected_points(questions.size(),

@@ -9,8 +9,7 @@
 
 #include "exchange/code_page.h"
 #include "host/tests/game_rig.h"
-#include "player/tests/player_program.h"
-#include "tests/game_bank.h"
+#include "tests/support/player_program.h"
 
 namespace {
 
@@ -26,16 +25,16 @@ struct Round {
     std::vector<Send> sends;
 };
 
-const std::vector<GameQuestion> questions = {
-    {"Столица Франции?", {"Лион", "Париж", "Марсель", "Ницца"}, 2},
-    {"Сколько ног у паука?", {"Шесть", "Десять", "Двенадцать", "Восемь"}, 4},
-    {"Самая длинная река Европы?", {"Волга", "Дунай", "Рейн", "Днепр"}, 1},
+const std::vector<TestQuestion> questions = {
+    {ru("Столица Франции?"), {ru("Лион"), ru("Париж"), ru("Марсель"), ru("Ницца")}, 2},
+    {ru("Сколько ног у паука?"), {ru("Шесть"), ru("Десять"), ru("Двенадцать"), ru("Восемь")}, 4},
+    {ru("Самая длинная река Европы?"), {ru("Волга"), ru("Дунай"), ru("Рейн"), ru("Днепр")}, 1},
 };
 
 class WholeGameTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        rig.load_bank(bank_bytes(questions));
+        rig.load_bank(bank_file(questions));
         ASSERT_TRUE(host_view.registration_timer);
     }
 
@@ -70,11 +69,11 @@ class WholeGameTest : public ::testing::Test {
         host.ask_next_question();
         ASSERT_EQ(host.position(), position);
         players_tick();
-        const GameQuestion& question = questions.at(position - 1);
+        const TestQuestion& question = questions.at(position - 1);
         for (auto& program : players) {
-            EXPECT_EQ(program->view.shown_question(), cp1251_from_utf8(question.text));
+            EXPECT_EQ(program->view.shown_question(), question.question);
             EXPECT_EQ(program->view.answer_text(question.correct),
-                      cp1251_from_utf8(question.answers[question.correct - 1]));
+                      question.answers[question.correct - 1]);
             EXPECT_TRUE(program->view.send_offered());
             EXPECT_EQ(program->view.red_boxes(), "");
         }

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "exchange/tests/process_race.h"
-#include "exchange/tests/temp_folder.h"
+#include "tests/support/io_error_expect.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class ExchangeFolderTest : public ::testing::Test {
     // may stay behind.
     std::set<std::string> entries() const { return dir.entries(); }
 
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder{file, dir / "quizplayer"};
 };
@@ -42,7 +43,7 @@ TEST_F(ExchangeFolderTest, AClaimTakesTheLowestFreeNumber) {
         {{"start1", "start3"}, 2},
     };
     for (const auto& c : cases) {
-        TempFolder d;
+        ScratchFolder d;
         ExchangeFolder f(file, d / "quizplayer");
         for (const std::string& name : c.present) d.write(name, "x\r\n");
         SCOPED_TRACE("expected start" + std::to_string(c.expected));
@@ -70,12 +71,10 @@ TEST_F(ExchangeFolderTest, AClaimPassesOverEntriesThatAreNoMessages) {
 
 TEST_F(ExchangeFolderTest, AClaimFailsClearlyWhenEveryNumberIsTaken) {
     for (int n = 1; n <= 255; ++n) dir.write("otvet" + std::to_string(n), "");
-    try {
-        folder.claim_first_free(stem::answer, {1, 1});
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(error_box_text(e), "No free file number.");
-    }
+    EXPECT_EQ(error_box_text(io_error_of([&] {
+                  folder.claim_first_free(stem::answer, {1, 1});
+              })),
+              "No free file number.");
     EXPECT_EQ(entries().size(), 255u);
     EXPECT_FALSE(dir.exists("otvet0"));
     EXPECT_FALSE(dir.exists("otvet256"));
@@ -85,32 +84,15 @@ TEST_F(ExchangeFolderTest, AClaimFailsClearlyWhenEveryNumberIsTaken) {
 TEST_F(ExchangeFolderTest, AFailedClaimLeavesNothingBehind) {
     TextLineFile f2;
     ExchangeFolder missing(f2, dir / "gone/quizplayer");
-    try {
-        missing.claim_first_free(stem::registration, {Text("a")});
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.code(), 3);
-    }
+    EXPECT_IO_ERROR(missing.claim_first_free(stem::registration, {Text("a")}), 3);
     EXPECT_TRUE(entries().empty());
 }
 
-TEST_F(ExchangeFolderTest, ReadsTheQuestionFile) {
+// The shapes of the message files are cases under tests/cases/messages/ (message_cases_test).
+TEST_F(ExchangeFolderTest, NoMessageFileReadsAsNothing) {
     EXPECT_FALSE(folder.read_question().has_value());
-    struct {
-        std::string content;
-        QuestionTexts expected;
-    } cases[] = {
-        {"q\r\n1\r\n2\r\n", {"q", {"1", "2", "", ""}}},
-        {"q\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", {"q", {"1", "2", "3", "4"}}},
-        {"only\r\n", {"only", {"", "", "", ""}}},
-    };
-    for (const auto& c : cases) {
-        dir.write("vopros", c.content);
-        auto texts = folder.read_question();
-        ASSERT_TRUE(texts.has_value());
-        EXPECT_EQ(texts->question, c.expected.question);
-        EXPECT_EQ(texts->answers, c.expected.answers);
-    }
+    EXPECT_FALSE(folder.read_registration(3).has_value());
+    EXPECT_FALSE(folder.read_answer(1).has_value());
 }
 
 TEST_F(ExchangeFolderTest, WritesTheQuestionFileWhole) {
@@ -128,30 +110,6 @@ TEST_F(ExchangeFolderTest, PublishingReplacesASymbolicLinkNotItsTarget) {
     EXPECT_EQ(dir.read("teachers-notes"), "private\r\n");
     EXPECT_TRUE(file_exists(dir / "vopros"));
     EXPECT_EQ(folder.read_question()->question, "q");
-}
-
-TEST_F(ExchangeFolderTest, ReadsRegistrationAndAnswerFiles) {
-    dir.write("start1", "  \xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2  \r\nsecond line\r\n");
-    dir.write("start2", "");
-    EXPECT_EQ(folder.read_registration(1), "  \xc8\xe2\xe0\xed \xcf\xe5\xf2\xf0\xee\xe2  ");
-    EXPECT_EQ(folder.read_registration(2), "");
-    EXPECT_FALSE(folder.read_registration(3).has_value());
-
-    struct {
-        std::string content;
-        int player, answer;
-    } answers[] = {
-        {"12\r\n3\r\n", 12, 3}, {"2\r\n", 2, 0}, {"258\r\n-1\r\n", 2, 255}, {"", 0, 0},
-        {"65536\r\n4", 0, 4},
-    };
-    for (const auto& c : answers) {
-        SCOPED_TRACE(c.content);
-        dir.write("otvet1", c.content);
-        auto answer = folder.read_answer(1);
-        ASSERT_TRUE(answer.has_value());
-        EXPECT_EQ(answer->player, c.player);
-        EXPECT_EQ(answer->answer, c.answer);
-    }
 }
 
 TEST_F(ExchangeFolderTest, EntriesThatAreNoMessagesReadAsAbsent) {

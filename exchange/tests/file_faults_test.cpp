@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "exchange/tests/case_name.h"
 #include "exchange/tests/faulty_system_calls.h"
-#include "exchange/tests/temp_folder.h"
 #include "exchange/text_line_file.h"
+#include "tests/support/case_name.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -36,9 +36,28 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
 
 class ReadFaultsTest : public ::testing::TestWithParam<ReadCase> {};
 
+// A bank is read whole: a share that fails in the middle of it ends the reading with its error,
+// and the file is released.
+TEST(ReadBytesFaults, AFailingReadReleasesTheFile) {
+    ScratchFolder folder;
+    folder.write("f", std::string(10000, 'x'));
+    FaultySystemCalls faults({{Call::read, "f", refusal::io_failure}});
+    TextLineFile file;
+    Text error;
+    try {
+        file.open_read(folder / "f");
+        file.read_bytes(20000);
+    } catch (const IoError& e) {
+        error = error_box_text(e);
+    }
+    SCOPED_TRACE("calls made:\n" + faults.trace());
+    EXPECT_EQ(error, "I/O error 5.");
+    EXPECT_FALSE(file.is_open());
+}
+
 TEST_P(ReadFaultsTest, ReadsOrFailsReleasingTheFile) {
     const ReadCase& c = GetParam();
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("f", "first\r\nsecond\r\n");
     FaultySystemCalls faults(c.faults);
     TextLineFile file;
@@ -93,7 +112,7 @@ class WriteFaultsTest : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(WriteFaultsTest, WritesOrFailsReleasingTheFile) {
     const WriteCase& c = GetParam();
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("f", kOld);
     FaultySystemCalls faults(c.faults);
     faults.limit_writes(c.write_limit);
@@ -144,7 +163,7 @@ class DeleteFaultsTest : public ::testing::TestWithParam<DeleteCase> {};
 
 TEST_P(DeleteFaultsTest, DeletesWhatItMayAndNeverHeldFiles) {
     const DeleteCase& c = GetParam();
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("f", "1\r\n");
     TextLineFile reader;
     if (c.held) reader.open_read(folder / "f");

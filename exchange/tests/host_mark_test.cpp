@@ -12,13 +12,13 @@
 
 #include "exchange/exchange_folder.h"
 #include "exchange/tests/process_race.h"
-#include "exchange/tests/temp_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 class HostMarkTest : public ::testing::Test {
   protected:
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder{file, dir / "quizhost"};
 };

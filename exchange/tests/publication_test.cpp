@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "exchange/exchange_folder.h"
-#include "exchange/tests/case_name.h"
 #include "exchange/tests/faulty_system_calls.h"
-#include "exchange/tests/temp_folder.h"
+#include "tests/support/case_name.h"
+#include "tests/support/io_error_expect.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ class ClaimFaultsTest : public ::testing::TestWithParam<ClaimCase> {};
 
 TEST_P(ClaimFaultsTest, PublishesWholeOrLeavesNothing) {
     const ClaimCase& c = GetParam();
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizplayer");
     FaultySystemCalls faults(c.faults);
@@ -145,18 +147,13 @@ class QuestionFaultsTest : public ::testing::TestWithParam<QuestionCase> {};
 
 TEST_P(QuestionFaultsTest, ReplacesWholeOrKeepsTheOldQuestion) {
     const QuestionCase& c = GetParam();
-    TempFolder dir;
+    ScratchFolder dir;
     dir.write("vopros", "old\r\n1\r\n2\r\n3\r\n4\r\n");
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizhost");
     FaultySystemCalls faults(c.faults);
 
-    int code = 0;
-    try {
-        folder.write_question({"new", {"a", "b", "c", "d"}});
-    } catch (const IoError& e) {
-        code = e.code();
-    }
+    const int code = error_code_of([&] { folder.write_question({"new", {"a", "b", "c", "d"}}); });
     SCOPED_TRACE("calls made:\n" + faults.trace());
     EXPECT_EQ(code, c.code);
     EXPECT_FALSE(file.is_open());
@@ -171,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, QuestionFaultsTest, ::testing::ValuesIn(kQuestio
 
 // Taking a name back never removes what another program has published under it since.
 TEST(Publication, TakesBackOnlyTheFileItCreated) {
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizplayer");
     // Between the failed close and the taking back (the second look at otvet1; the first is
@@ -184,12 +181,7 @@ TEST(Publication, TakesBackOnlyTheFileItCreated) {
                               kNoRename,
                               {Call::close, "otvet1", refusal::disk_full},
                               {Call::stat, "otvet1", Outcome{}, 1, 1, theirs}});
-    try {
-        folder.claim_first_free(stem::answer, {12, 3});
-        ADD_FAILURE() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.code(), 112);
-    }
+    EXPECT_IO_ERROR(folder.claim_first_free(stem::answer, {12, 3}), 112);
     SCOPED_TRACE("calls made:\n" + faults.trace());
     EXPECT_EQ(dir.entries(), std::set<std::string>{"otvet1"});
     EXPECT_EQ(dir.read("otvet1"), "7\r\n1\r\n");

@@ -5,8 +5,9 @@
 
 #include <functional>
 
-#include "exchange/tests/temp_folder.h"
 #include "exchange/text_line_file.h"
+#include "tests/support/io_error_expect.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -53,21 +54,12 @@ class Holder {
     bool opened_ = false;
 };
 
-int code_of(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const IoError& e) {
-        return e.code();
-    }
-    return 0;
-}
-
 class SharingTest : public ::testing::Test {
   protected:
     void SetUp() override { folder.write("f", "content\r\n"); }
     std::string path() const { return folder / "f"; }
 
-    TempFolder folder;
+    ScratchFolder folder;
     TextLineFile file;
 };
 
@@ -84,7 +76,7 @@ TEST_F(SharingTest, ManyReadersAtOnce) {
 TEST_F(SharingTest, WritingWhileAnotherReadsFailsAtOnceAndKeepsTheContent) {
     Holder reader([&](TextLineFile& f) { f.open_read(path()); });
     ASSERT_TRUE(reader.opened());
-    EXPECT_EQ(code_of([&] { file.create_write(path()); }), 32);
+    EXPECT_IO_ERROR(file.create_write(path()), 32);
     EXPECT_FALSE(file.is_open());
     EXPECT_EQ(folder.read("f"), "content\r\n");
 }
@@ -95,9 +87,9 @@ TEST_F(SharingTest, NothingOpensAFileWhileAnotherWritesIt) {
         f.write_line("half");
     });
     ASSERT_TRUE(writer.opened());
-    EXPECT_EQ(code_of([&] { file.open_read(path()); }), 32);
-    EXPECT_EQ(code_of([&] { file.create_write(path()); }), 32);
-    EXPECT_EQ(code_of([&] { file.open_message(path()); }), 32);
+    EXPECT_IO_ERROR(file.open_read(path()), 32);
+    EXPECT_IO_ERROR(file.create_write(path()), 32);
+    EXPECT_IO_ERROR(file.open_message(path()), 32);
     EXPECT_FALSE(file.is_open());
 }
 
@@ -122,12 +114,7 @@ TEST_F(SharingTest, DeletingAFileAnotherHasOpenFailsSilently) {
 TEST_F(SharingTest, TheErrorBoxTextOfASharingConflict) {
     Holder reader([&](TextLineFile& f) { f.open_read(path()); });
     ASSERT_TRUE(reader.opened());
-    try {
-        file.create_write(path());
-        FAIL() << "no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(error_box_text(e), "I/O error 32.");
-    }
+    EXPECT_EQ(error_box_text(io_error_of([&] { file.create_write(path()); })), "I/O error 32.");
 }
 
 TEST_F(SharingTest, AReplacedQuestionLeavesItsReadersWithTheOldOne) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "exchange/tests/temp_folder.h"
+#include "tests/support/io_error_expect.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ class ReadingTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadingTest, GivesLinesNumbersAndEnd) {
     const ReadCase& c = GetParam();
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("f", c.content);
     TextLineFile file;
     file.open_read(folder / "f");
@@ -152,7 +153,7 @@ class NumberTokenTest : public ::testing::TestWithParam<TokenCase> {};
 TEST_P(NumberTokenTest, ConvertsOrRefuses) {
     const TokenCase& c = GetParam();
     SCOPED_TRACE(std::string("token ") + c.token);
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("f", std::string(c.token) + "\r\nafter\r\n");
     TextLineFile file;
     file.open_read(folder / "f");
@@ -161,13 +162,9 @@ TEST_P(NumberTokenTest, ConvertsOrRefuses) {
         EXPECT_EQ(file.read_line(), "after");
         file.close();
     } else {
-        try {
-            file.read_number();
-            ADD_FAILURE() << "no error";
-        } catch (const IoError& e) {
-            EXPECT_EQ(e.code(), 106);
-            EXPECT_EQ(e.message(), "Invalid numeric input");
-        }
+        const IoError error = io_error_of([&] { file.read_number(); });
+        EXPECT_EQ(error.code(), 106);
+        EXPECT_EQ(error.message(), "Invalid numeric input");
         // The error releases the file.
         EXPECT_FALSE(file.is_open());
     }
@@ -177,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberTokenTest, ::testing::ValuesIn(kTokens),
                          [](const auto& info) { return "token" + std::to_string(info.index); });
 
 TEST(Writing, LinesAndNumbersEndInCrLf) {
-    TempFolder folder;
+    ScratchFolder folder;
     TextLineFile file;
     file.create_write(folder / "f");
     file.write_number(-5);
@@ -190,7 +187,7 @@ TEST(Writing, LinesAndNumbersEndInCrLf) {
 }
 
 TEST(Writing, EmptiesAnExistingFile) {
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("f", "old content that is longer\r\n");
     TextLineFile file;
     file.create_write(folder / "f");
@@ -206,7 +203,7 @@ off_t size_on_disk(const std::string& path) {
 }
 
 TEST(Writing, HandsOverOutputIn128ByteBlocksAndAtClose) {
-    TempFolder folder;
+    ScratchFolder folder;
     TextLineFile file;
     file.create_write(folder / "f");
     file.write_line(std::string(124, 'a'));  // 126 bytes with CR LF
@@ -237,12 +234,12 @@ TEST(States, MisuseIsAnIoErrorThatReleasesTheFile) {
     };
     for (const MisuseCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
+        ScratchFolder folder;
         folder.write("f", "1\r\n");
         TextLineFile file;
         if (c.opening == 1) file.open_read(folder / "f");
         if (c.opening == 2) file.create_write(folder / "f");
-        try {
+        const IoError error = io_error_of([&] {
             switch (c.op) {
                 case 'L':
                     file.read_line();
@@ -260,17 +257,15 @@ TEST(States, MisuseIsAnIoErrorThatReleasesTheFile) {
                     file.close();
                     break;
             }
-            ADD_FAILURE() << "no error";
-        } catch (const IoError& e) {
-            EXPECT_EQ(e.code(), c.code);
-            EXPECT_EQ(e.message(), "I/O error " + std::to_string(c.code));
-        }
+        });
+        EXPECT_EQ(error.code(), c.code);
+        EXPECT_EQ(error.message(), "I/O error " + std::to_string(c.code));
         EXPECT_FALSE(file.is_open());
     }
 }
 
 TEST(States, OpeningAgainClosesTheFileBefore) {
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("a", "first\r\n");
     TextLineFile file;
     file.create_write(folder / "w");
@@ -281,34 +276,25 @@ TEST(States, OpeningAgainClosesTheFileBefore) {
     EXPECT_EQ(folder.read("w"), "kept\r\n");
 }
 
-int error_code_of(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const IoError& e) {
-        return e.code();
-    }
-    return 0;
-}
-
 TEST(Errors, OpeningFailuresGiveTheSystemsCodes) {
-    TempFolder folder;
+    ScratchFolder folder;
     mkdir((folder / "dir").c_str(), 0777);
     mkfifo((folder / "fifo").c_str(), 0666);
     TextLineFile file;
-    EXPECT_EQ(error_code_of([&] { file.open_read(folder / "missing"); }), 2);
-    EXPECT_EQ(error_code_of([&] { file.open_read(folder / "nodir/f"); }), 3);
-    EXPECT_EQ(error_code_of([&] { file.create_write(folder / "nodir/f"); }), 3);
-    EXPECT_EQ(error_code_of([&] { file.open_read(folder / "dir"); }), 5);
+    EXPECT_IO_ERROR(file.open_read(folder / "missing"), 2);
+    EXPECT_IO_ERROR(file.open_read(folder / "nodir/f"), 3);
+    EXPECT_IO_ERROR(file.create_write(folder / "nodir/f"), 3);
+    EXPECT_IO_ERROR(file.open_read(folder / "dir"), 5);
     // A folder cannot be written as a file.
-    EXPECT_EQ(error_code_of([&] { file.create_write(folder / "dir"); }), 5);
+    EXPECT_IO_ERROR(file.create_write(folder / "dir"), 5);
     // A FIFO is refused at once rather than waited on.
-    EXPECT_EQ(error_code_of([&] { file.open_read(folder / "fifo"); }), 5);
-    EXPECT_EQ(error_code_of([&] { file.create_write(folder / "fifo"); }), 5);
+    EXPECT_IO_ERROR(file.open_read(folder / "fifo"), 5);
+    EXPECT_IO_ERROR(file.create_write(folder / "fifo"), 5);
     EXPECT_FALSE(file.is_open());
 }
 
 TEST(Errors, ABankFileMayBeASymbolicLinkToARegularFile) {
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("real", "q\r\n");
     symlink((folder / "real").c_str(), (folder / "link").c_str());
     TextLineFile file;
@@ -340,7 +326,7 @@ TEST(Errors, ErrorBoxText) {
 }
 
 TEST(Helpers, FileExistsOnlyForRegularFiles) {
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("file", "");
     mkdir((folder / "dir").c_str(), 0777);
     symlink((folder / "file").c_str(), (folder / "link").c_str());
@@ -354,7 +340,7 @@ TEST(Helpers, FileExistsOnlyForRegularFiles) {
 }
 
 TEST(Helpers, DeleteFileRemovesOnlyRegularFiles) {
-    TempFolder folder;
+    ScratchFolder folder;
     folder.write("file", "x");
     folder.write("target", "keep");
     mkdir((folder / "dir").c_str(), 0777);
@@ -379,6 +365,43 @@ TEST(Helpers, FolderOf) {
 TEST(Helpers, ExecutablePathIsThisProgram) {
     std::string path = executable_path();
     EXPECT_EQ(path.substr(path.rfind('/') + 1), "exchange_tests");
+}
+
+}  // namespace
+
+namespace {
+
+// A reader that must see a file whole gets its bytes as they are: line ends, the end-of-file
+// mark and what follows it, up to its limit, across the file layer's blocks.
+TEST(Reading, ReadBytesGivesTheFileAsItIs) {
+    std::string big(10000, 'b');
+    for (size_t k = 0; k < big.size(); k += 7) big[k] = static_cast<char>(k % 256);
+    struct {
+        const char* name;
+        std::string content;
+        size_t limit;
+        std::string expected;
+    } cases[] = {
+        {"line ends and a mark",
+         "a\r\nb\rc\n\x1A"
+         "after",
+         100,
+         "a\r\nb\rc\n\x1A"
+         "after"},
+        {"cut at the limit", "abcdef", 4, "abcd"},
+        {"empty", "", 10, ""},
+        {"larger than a block", big, 9000, big.substr(0, 9000)},
+        {"all of a large file", big, 20000, big},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        folder.write("f", c.content);
+        TextLineFile file;
+        file.open_read(folder / "f");
+        EXPECT_EQ(file.read_bytes(c.limit), c.expected);
+        file.close();
+    }
 }
 
 }  // namespace

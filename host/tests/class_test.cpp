@@ -8,14 +8,9 @@
 #include <vector>
 
 #include "host/tests/game_rig.h"
+#include "tests/support/io_error_expect.h"
 
 namespace {
-
-// Right answers: 1, 2 and 2.
-const std::string three_questions =
-    bank_record(ru("Столица России?"), {ru("Москва"), ru("Киев"), ru("Минск"), ru("Рига")}, 1) +
-    bank_record(ru("Красная планета?"), {ru("Венера"), ru("Марс"), ru("Юпитер"), ru("Сатурн")}, 2) +
-    bank_record(ru("Сколько ног у паука?"), {"6", "8", "10", "4"}, 2);
 
 class ClassTest : public ::testing::Test {
   protected:
@@ -68,12 +63,7 @@ TEST_F(ClassTest, CloseQuestionClosesPastAFileThatCannotBeRead) {
     rig.answer(1, 2, 1);
     rig.dir.write("otvet2", "<b>1</b>\r\n1\r\n");
     rig.answer(3, 3, 1);
-    try {
-        game.close_question();
-        ADD_FAILURE() << "the unreadable file was not reported";
-    } catch (const IoError& error) {
-        EXPECT_EQ(error.code(), io_code::invalid_numeric_input);
-    }
+    EXPECT_IO_ERROR(game.close_question(), io_code::invalid_numeric_input);
     EXPECT_EQ(column(1), "0,15,0") << "what came before the broken file counts, nothing after";
     EXPECT_FALSE(view.answer_timer);
     EXPECT_TRUE(view.start_visible);

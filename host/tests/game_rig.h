@@ -1,27 +1,22 @@
 #pragma once
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "exchange/exchange_folder.h"
-#include "exchange/tests/temp_folder.h"
 #include "host/host_game.h"
-#include "host/tests/recording_host_view.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/recording_host_view.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_question.h"
 
-inline Text ru(const std::string& utf8) {
-    return cp1251_from_utf8(utf8);
-}
-
-// The six lines of a bank record, each ended by CR LF.
-inline std::string bank_record(const Text& question, const std::array<Text, 4>& answers,
-                               int correct) {
-    std::string bytes = question + "\r\n";
-    for (const Text& answer : answers) bytes += answer + "\r\n";
-    return bytes + std::to_string(correct) + "\r\n";
-}
+// A bank of three questions with the right answers 1, 2 and 2, for games of a class.
+inline const std::string three_questions =
+    bank_file({{ru("Столица России?"), {ru("Москва"), ru("Киев"), ru("Минск"), ru("Рига")}, 1},
+               {ru("Красная планета?"), {ru("Венера"), ru("Марс"), ru("Юпитер"), ru("Сатурн")}, 2},
+               {ru("Сколько ног у паука?"), {"6", "8", "10", "4"}, 2}});
 
 // The host's game over a fresh folder, with its window a recording fake, the way the host
 // window puts them together: the folder is that of a quizhost executable inside it.
@@ -51,7 +46,7 @@ class GameRig {
     }
     bool exists(const std::string& name) const { return dir.exists(name); }
 
-    TempFolder dir;
+    ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder{file, dir / "quizhost"};
     RecordingHostView view;
@@ -68,30 +63,4 @@ struct HostProgram {
     ExchangeFolder folder;
     RecordingHostView view;
     HostGame game;
-};
-
-// A player that has a message file open for writing at this moment: the file layer sees the
-// write lock and will neither open nor delete the file until it is released.
-class WriteLock {
-  public:
-    explicit WriteLock(const std::string& path) : fd_(::open(path.c_str(), O_RDWR)) {
-        struct flock lock {};
-        lock.l_type = F_WRLCK;
-        lock.l_whence = SEEK_SET;
-        held_ = fd_ >= 0 && fcntl(fd_, F_OFD_SETLK, &lock) == 0;
-    }
-    ~WriteLock() { release(); }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-    bool held() const { return held_; }
-    void release() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        held_ = false;
-    }
-
-  private:
-    int fd_;
-    bool held_ = false;
 };

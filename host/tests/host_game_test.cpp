@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,8 +22,7 @@ const std::array<Text, 4> a2 = {ru("Венера"), ru("Марс"), ru("Юпит
 const Text q3 = ru("Сколько ног у паука?");
 const std::array<Text, 4> a3 = {"6", "8", "10", "4"};
 // Right answers: 1, 2 and 2.
-const std::string three_questions =
-    bank_record(q1, a1, 1) + bank_record(q2, a2, 2) + bank_record(q3, a3, 2);
+const std::string three_questions = bank_file({{q1, a1, 1}, {q2, a2, 2}, {q3, a3, 2}});
 
 std::string question_file(const Text& question, const std::array<Text, 4>& answers) {
     std::string bytes = question + "\r\n";
@@ -204,8 +205,8 @@ TEST_F(HostGameTest, AnAnswerFileStillBeingWrittenIsReadAtALaterTick) {
     rig.answer(1, 1, 1);
     rig.answer(2, 2, 1);
     rig.answer(3, 3, 1);
-    WriteLock writing(rig.dir / "otvet2");
-    ASSERT_TRUE(writing.held());
+    LockHolder writing(rig.dir / "otvet2", F_WRLCK);
+    ASSERT_TRUE(writing.holds());
     EXPECT_THROW(game.answer_tick(), IoError);
     EXPECT_EQ(game.answer_seq(), 2);
     EXPECT_EQ(column(1), "+++,---,---");
@@ -236,7 +237,7 @@ TEST_F(HostGameTest, AFailedPublicationAsksTheSameQuestionAgain) {
 
 TEST_F(HostGameTest, TheLastQuestionIsRetriedAfterAFailedPublication) {
     GameRig one;
-    one.load_bank(bank_record(q2, a2, 2));
+    one.load_bank(bank_file({{q2, a2, 2}}));
     one.register_players(1);
     auto refusing = std::make_unique<FaultySystemCalls>(
         std::vector<FaultySystemCalls::Fault>{{Call::rename, "vopros", refusal::access_denied}});
@@ -328,7 +329,7 @@ TEST_F(HostGameTest, NothingToCloseBeforeTheFirstQuestion) {
 TEST_F(HostGameTest, ABankLoadedUnderAnOpenQuestionEndsItsScoring) {
     game.ask_next_question();
     rig.answer(1, 1, 1);
-    rig.load_bank(bank_record(q3, a3, 2));
+    rig.load_bank(bank_file({{q3, a3, 2}}));
     EXPECT_EQ(game.position(), 0);
     EXPECT_FALSE(view.close_enabled);
     view.log.clear();
@@ -353,7 +354,7 @@ TEST_F(HostGameTest, AFailedLoadLeavesTheGameAsItWas) {
     game.ask_next_question();
     answer_all({{1, 1}, {2, 1}, {3, 1}});
     view.log.clear();
-    EXPECT_THROW(rig.load_bank(bank_record("q", {"1", "2", "3", "4"}, 1) +
+    EXPECT_THROW(rig.load_bank(bank_file({{"q", {"1", "2", "3", "4"}, 1}}) +
                                "x\r\n1\r\n2\r\n3\r\n4\r\nfour\r\n"),
                  IoError);
     EXPECT_EQ(game.position(), 1);
@@ -413,6 +414,22 @@ TEST(EntriesThatAreNoMessages, AreNobodysNumberInRegistrationAndAnswers) {
         EXPECT_FALSE(rig.view.was_set(1, 2));
         EXPECT_TRUE(rig.exists("otvet1")) << "only files are deleted";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The quiz master learns how many questions came in, before registration opens.
+TEST(BankReport, ALoadedBankIsReportedBeforeRegistrationOpens) {
+    GameRig rig;
+    rig.load_bank(bank_file({{"q1", {"1", "2", "3", "4"}, 1}, {"q2", {"1", "2", "3", "4"}, 2}}));
+    ASSERT_EQ(rig.view.bank_reports.size(), 1u);
+    EXPECT_EQ(utf8_from_cp1251(rig.view.bank_reports[0]),
+              "2 вопроса, кодировка файла Windows-1251.");
+    auto reported = std::find(rig.view.log.begin(), rig.view.log.end(), "show_bank_report");
+    auto opened = std::find(rig.view.log.begin(), rig.view.log.end(), "set_registration_timer");
+    EXPECT_LT(reported, opened);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string one_question = bank_record("q", {"1", "2", "3", "4"}, 1);
+const std::string one_question = bank_file({{"q", {"1", "2", "3", "4"}, 1}});
 
 // A process number that ran a moment ago and runs no more.
 int32_t ended_process() {

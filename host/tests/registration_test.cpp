@@ -2,13 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "host/tests/game_rig.h"
+#include "tests/support/io_error_expect.h"
 
 namespace {
 
 class RegistrationTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        rig.load_bank(bank_record("q", {"1", "2", "3", "4"}, 1));
+        rig.load_bank(bank_file({{"q", {"1", "2", "3", "4"}, 1}}));
         rig.view.log.clear();
     }
 
@@ -64,14 +65,9 @@ TEST_F(RegistrationTest, AFileItsPlayerStillWritesIsReadAtALaterTick) {
     rig.registration(1, "one");
     rig.registration(2, "two");
     rig.registration(3, "three");
-    WriteLock writing(rig.dir / "start2");
-    ASSERT_TRUE(writing.held());
-    try {
-        game.registration_tick();
-        ADD_FAILURE() << "a file open for writing was read";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.code(), io_code::sharing_violation);
-    }
+    LockHolder writing(rig.dir / "start2", F_WRLCK);
+    ASSERT_TRUE(writing.holds());
+    EXPECT_IO_ERROR(game.registration_tick(), io_code::sharing_violation);
     EXPECT_EQ(game.next_player(), 2) << "the name read before the failure stays taken";
     EXPECT_EQ(names(), "one;;;;");
     writing.release();
@@ -111,7 +107,7 @@ TEST_F(RegistrationTest, NoMoreThan100Players) {
 
 TEST_F(RegistrationTest, ANewBankKeepsTheClass) {
     rig.register_players(2);
-    rig.load_bank(bank_record("q", {"1", "2", "3", "4"}, 2));
+    rig.load_bank(bank_file({{"q", {"1", "2", "3", "4"}, 2}}));
     EXPECT_EQ(game.next_player(), 3) << "nobody registers again";
     EXPECT_TRUE(view.registration_timer);
     EXPECT_TRUE(view.finish_visible);

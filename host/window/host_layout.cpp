@@ -1,5 +1,7 @@
 #include "host/window/host_layout.h"
 
+#include "window/form_style.h"
+
 namespace {
 
 constexpr int answer_top = 304;
@@ -29,4 +31,12 @@ HostLayout host_layout(int screen_width, int label_width) {
     layout.answers[2] = QRect(left, lower_top, width, answer_height);
     layout.answers[3] = QRect(right, lower_top, width, answer_height);
     return layout;
+}
+
+QFont question_font() {
+    return form_font(QStringLiteral("Tahoma"), 29, true);
+}
+
+QFont answer_font() {
+    return form_font(QStringLiteral("Tahoma"), 24, false);
 }

@@ -5,12 +5,14 @@
 // of the scoreboard, the question box across that strip, the answer boxes in two rows of two
 // equal boxes across the whole screen.
 
+#include <QFont>
 #include <QRect>
 #include <array>
 
 struct HostLayout {
     static constexpr int grid_width = 249;
     static constexpr int start_button_width = 274;
+    static constexpr int question_height = 137;
 
     int label_left;
     int start_button_left;
@@ -20,3 +22,7 @@ struct HostLayout {
 
 // `label_width` is the width of the product name as sized to its caption.
 HostLayout host_layout(int screen_width, int label_width);
+
+// The fonts of the question box and of the four answer boxes.
+QFont question_font();
+QFont answer_font();

@@ -10,14 +10,18 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSessionManager>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
 
 #include "exchange/code_page.h"
 #include "host/window/bank_file_dialog.h"
+#include "host/window/bank_fit.h"
 #include "host/window/host_layout.h"
 #include "window/bitmap_button.h"
 #include "window/close_confirmation.h"
@@ -129,17 +133,15 @@ void HostWindow::create_controls() {
     N5->setShortcut(QKeySequence(Qt::Key_Delete));
     connect(N5, &QAction::triggered, this, &HostWindow::N5Click);
 
-    const QFont answer_font = form_font(QStringLiteral("Tahoma"), 24, false);
-    MemoV =
-        make_memo(form_, "MemoV", form_font(QStringLiteral("Tahoma"), 29, true), form_colour::red);
-    MemoV->setGeometry(264, 128, 185, 137);
-    Memo1 = make_memo(form_, "Memo1", answer_font, window_text_colour());
+    MemoV = make_memo(form_, "MemoV", question_font(), form_colour::red);
+    MemoV->setGeometry(264, 128, 185, HostLayout::question_height);
+    Memo1 = make_memo(form_, "Memo1", answer_font(), window_text_colour());
     Memo1->setGeometry(8, 304, 185, 120);
-    Memo2 = make_memo(form_, "Memo2", answer_font, window_text_colour());
+    Memo2 = make_memo(form_, "Memo2", answer_font(), window_text_colour());
     Memo2->setGeometry(216, 304, 185, 120);
-    Memo3 = make_memo(form_, "Memo3", answer_font, window_text_colour());
+    Memo3 = make_memo(form_, "Memo3", answer_font(), window_text_colour());
     Memo3->setGeometry(407, 304, 185, 120);
-    Memo4 = make_memo(form_, "Memo4", answer_font, window_text_colour());
+    Memo4 = make_memo(form_, "Memo4", answer_font(), window_text_colour());
     Memo4->setGeometry(608, 304, 185, 120);
 
     BitBtn1 = new BitmapButton(BitmapButton::Kind::ok, QStringLiteral("Начать"), form_);
@@ -172,6 +174,20 @@ void HostWindow::create_controls() {
     Timer2->setObjectName(QStringLiteral("Timer2"));
     Timer2->setInterval(timer_interval_ms);
     connect(Timer2, &QTimer::timeout, this, &HostWindow::Timer2Timer);
+
+    // The bank's summary stays in the status bar for the whole game.
+    QStatusBar* StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    Label2 = new QLabel(StatusBar1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    StatusBar1->addWidget(Label2, 1);
+    Button1 = new QPushButton(StatusBar1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setFocusPolicy(Qt::NoFocus);
+    Button1->hide();
+    StatusBar1->addPermanentWidget(Button1);
+    connect(Button1, &QPushButton::clicked, this, &HostWindow::Button1Click);
 
     StringGrid1->setFocus(Qt::OtherFocusReason);
 }
@@ -311,6 +327,13 @@ void HostWindow::FormClose() {
     guarded(this, [&] { game_->leave_folder(); });
 }
 
+void HostWindow::Button1Click() {
+    QMessageBox box(QMessageBox::Warning, application_title(),
+                    to_screen(bank_warnings(bank_report_, 15)), QMessageBox::Ok, this);
+    box.setDetailedText(to_screen(bank_warnings(bank_report_, bank_report_.notes.size())));
+    box.exec();
+}
+
 void HostWindow::closeEvent(QCloseEvent* event) {
     if (closed_) {
         event->accept();
@@ -420,6 +443,16 @@ std::optional<std::string> HostWindow::ask_bank_file() {
     if (!chosen) return std::nullopt;
     last_bank_path_ = *chosen;
     return QFile::encodeName(last_bank_path_).toStdString();
+}
+
+void HostWindow::show_bank_report(const QuestionBank& bank) {
+    bank_report_ = bank.report();
+    // Every answer box has the size of Memo1.
+    add_fit_notes(bank_report_, bank, *MemoV, *Memo1);
+    Label2->setText(to_screen(cp1251_from_utf8("Банк вопросов: ") + bank_summary(bank_report_)));
+    const size_t notes = bank_report_.notes.size();
+    Button1->setText(QStringLiteral("Предупреждения: %1…").arg(notes));
+    Button1->setVisible(notes > 0);
 }
 
 bool HostWindow::ask(const Text& question) {

@@ -21,6 +21,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPoint;
+class QPushButton;
 class QScrollArea;
 class QSessionManager;
 class QTableWidget;
@@ -47,6 +48,7 @@ class HostWindow : public QMainWindow, public HostView {
     void set_answer_timer(bool on) override;
     std::optional<std::string> ask_bank_file() override;
     bool ask(const Text& question) override;
+    void show_bank_report(const QuestionBank& bank) override;
 
     const HostGame& game() const { return *game_; }
 
@@ -65,6 +67,7 @@ class HostWindow : public QMainWindow, public HostView {
     void Timer2Timer();
     void FormCloseQuery(bool& can_close);
     void FormClose();
+    void Button1Click();  // the status bar's warnings of the bank
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,6 +103,10 @@ class HostWindow : public QMainWindow, public HostView {
     QMenu* PopupMenu1 = nullptr;
     QAction* N5 = nullptr;
     int popup_row_ = 0;  // the player number of the row the context menu was opened on
+    // The status bar: the bank's summary, and the button that lists its warnings.
+    QLabel* Label2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    BankReport bank_report_;
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QString last_bank_path_;

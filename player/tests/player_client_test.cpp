@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "exchange/code_page.h"
-#include "player/tests/player_program.h"
+#include "tests/support/fixture_cases.h"
+#include "tests/support/io_error_expect.h"
+#include "tests/support/player_program.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ class PlayerClientTest : public ::testing::Test {
     }
     std::string answer_file(int n) const { return dir.read("otvet" + std::to_string(n)); }
 
-    TempFolder dir;
+    ScratchFolder dir;
     PlayerProgram player{dir.path()};
 };
 
@@ -68,7 +70,7 @@ TEST_F(PlayerClientTest, RegistrationWritesTheNameAsWindows1251) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as(c.typed);
 
@@ -93,7 +95,7 @@ TEST_F(PlayerClientTest, ABlankNameIsNotRegistered) {
     const char* names[] = {"", " ", "   ", "\t", "\xC2\xA0"};
     for (const char* typed : names) {
         SCOPED_TRACE(std::string("typed '") + typed + "'");
-        TempFolder folder;
+        ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as(typed);
         EXPECT_TRUE(folder.entries().empty());
@@ -129,12 +131,13 @@ TEST_F(PlayerClientTest, ARestartedProgramTakesItsSeatBack) {
         {"a new game deleted the file", "", 2, "", true, false},
         {"another pupil under the number", "", 2, "\xC8\xE2\xE0\xED", true, false},
         {"the name without its blank", "", 2, name.substr(1), true, false},
+        {"the name's case differs", "", 2, " \xEF\xE5\xF2\xF0\xEE\xE2", true, false},
         {"another game folder", "/tmp/other-game/", 2, name, true, false},
         {"no number", "", 0, name, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         folder.write("start1", "other\r\n");
         if (!c.in_file.empty()) folder.write("start2", c.in_file + "\r\n");
         PlayerProgram program(folder.path());
@@ -173,7 +176,7 @@ TEST_F(PlayerClientTest, RegistrationTakesTheLowestFreeNumber) {
     };
     const Case cases[] = {{{1, 2}, 3}, {{2}, 1}, {{1, 3}, 2}, {{}, 1}};
     for (const Case& c : cases) {
-        TempFolder folder;
+        ScratchFolder folder;
         std::string trace = "present:";
         for (int n : c.present) {
             folder.write("start" + std::to_string(n), "other\r\n");
@@ -252,7 +255,7 @@ TEST_F(PlayerClientTest, SendWritesPlayerNumberAndLastChoice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as("Me");
         folder.write("vopros", question_file("Q", "a", "b", "c", "d"));
@@ -365,7 +368,7 @@ TEST_F(PlayerClientTest, NewQuestionIsKnownByItsTextAlone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
+        ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as("Me");
         folder.write("vopros", question_file(asked, "a", "b", "c", "d"));
@@ -383,31 +386,19 @@ TEST_F(PlayerClientTest, NewQuestionIsKnownByItsTextAlone) {
     }
 }
 
+// Every question file of tests/cases/messages/question/ is shown as it reads.
 TEST_F(PlayerClientTest, QuestionFileShapes) {
-    struct Case {
-        const char* what;
-        std::string file;
-        std::string shown;
-    };
-    const Case cases[] = {
-        {"question line only", "Q\r\n", "Q||||"},
-        {"three lines", "Q\r\nA\r\nB\r\n", "Q|A|B||"},
-        {"seven lines", "Q\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n", "Q|1|2|3|4"},
-        {"LF line ends, none at the end", "Q\n1\n2\n3\n4", "Q|1|2|3|4"},
-        {"Cyrillic bytes", "\xC2\xEE\xEF\xF0\xEE\xF1\r\n\xC4\xE0\r\n\r\n \r\n\xCD\xE5\xF2\r\n",
-         "\xC2\xEE\xEF\xF0\xEE\xF1|\xC4\xE0|| |\xCD\xE5\xF2"},
-        {"empty file", "", "||||"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder folder;
+    for (const FixtureCase& c : fixture_cases("messages/question")) {
+        SCOPED_TRACE("tests/cases/messages/question/" + c.file);
+        ASSERT_EQ(c.outcome, "read");
+        ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as("Me");
         program.client.choose_answer(2);
-        folder.write("vopros", c.file);
+        folder.write("vopros", c.bytes);
         program.client.question_tick();
 
-        EXPECT_EQ(texts_on_screen(program.view), c.shown);
+        EXPECT_EQ(texts_on_screen(program.view), cp1251_from_utf8(c.text));
         EXPECT_EQ(program.view.red_boxes(), "2") << "the question tick changes no colour";
         EXPECT_FALSE(program.view.send_offered()) << "the question tick opens nothing";
     }
@@ -427,12 +418,7 @@ TEST_F(PlayerClientTest, FailedQuestionReadLeavesTheScreen) {
     TextLineFile host_file;
     host_file.create_write(dir / "vopros");
     host_file.write_line("Q2");
-    try {
-        player.client.question_tick();
-        ADD_FAILURE() << "reading a question file being written gave no error";
-    } catch (const IoError& e) {
-        EXPECT_EQ(e.code(), io_code::sharing_violation);
-    }
+    EXPECT_IO_ERROR(player.client.question_tick(), io_code::sharing_violation);
     EXPECT_EQ(texts_on_screen(player.view), "Q|a1|a2|a3|a4");
 
     for (const char* answer : {"b1", "b2", "b3", "b4"}) host_file.write_line(answer);

@@ -63,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TextLineFile file;
     static QuestionBank bank;
     bank.load(file, good_path);
+    // A file that begins with a UTF-16 or UTF-32 byte-order mark is converted, or refused,
+    // before its lines are read: the model of the lines does not hold for it.
+    const bool wide = content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF") ||
+                      content.starts_with(std::string_view("\0\0\xFE\xFF", 4));
     const std::optional<std::vector<Record>> expected = model_records(content);
     try {
         bank.load(file, path);
@@ -70,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(!file.is_open(), "a refused bank left the file open");
         require(e.code() == QuestionBank::refused_code || e.code() == 106,
                 "the loader raised code " + std::to_string(e.code()));
-        require(!expected.has_value(),
+        require(wide || !expected.has_value(),
                 "a bank the reading rules accept was refused: " + printable(e.message()));
         require(bank.question_count() == 2 && bank.at(2).question == "The capital of France?" &&
                     bank.at(2).correct == 3,
@@ -78,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     require(!file.is_open(), "the loader left the file open");
+    if (wide) return 0;
     require(expected.has_value(), "a bank the reading rules refuse was loaded");
     require(bank.question_count() == expected->size(),
             "loaded " + std::to_string(bank.question_count()) + " questions, expected " +

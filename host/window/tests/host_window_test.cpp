@@ -3,8 +3,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,12 +10,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -25,8 +23,11 @@
 
 #include "exchange/code_page.h"
 #include "exchange/text_line_file.h"
+#include "host/window/bank_fit.h"
 #include "host/window/host_layout.h"
 #include "host/window/host_window.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/test_question.h"
 #include "window/bitmap_button.h"
 #include "window/form_style.h"
 #include "window/memo_box.h"
@@ -35,41 +36,24 @@
 
 namespace {
 
-// Windows-1251 bytes of a UTF-8 literal, as the players' programs write them.
-QByteArray cp1251(const char* utf8) {
-    return QByteArray::fromStdString(cp1251_from_utf8(utf8));
+// The folder's entries, sorted, as the comparisons print them.
+QStringList entries_of(const ScratchFolder& folder) {
+    QStringList names;
+    for (const std::string& name : folder.entries()) names << QString::fromStdString(name);
+    return names;
 }
 
-// A fresh exchange folder with the window's program in it, removed afterwards.
-class GameFolder {
-  public:
-    GameFolder() : dir_(QStringLiteral("/tmp/kz-host-window-XXXXXX")) {}
+QString path_in(const ScratchFolder& folder, const char* name) {
+    return QString::fromStdString(folder / name);
+}
 
-    bool ok() const { return dir_.isValid(); }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    std::string executable() const { return QFile::encodeName(path("quizhost")).toStdString(); }
+QByteArray bytes(const std::string& bytes) {
+    return QByteArray::fromStdString(bytes);
+}
 
-    void write(const QString& name, const QByteArray& bytes) const {
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray read(const QString& name) const {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    bool exists(const QString& name) const { return QFile::exists(path(name)); }
-    QStringList entries() const {
-        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    }
-
-  private:
-    QTemporaryDir dir_;
-};
-
-const QByteArray two_questions = cp1251(
-    "Столица России?\r\nКиев\r\nМосква\r\nМинск\r\nРига\r\n2\r\n"
-    "Сколько будет 2+2?\r\nтри\r\nпять\r\nчетыре\r\nшесть\r\n3\r\n");
+const std::string two_questions =
+    bank_file({{ru("Столица России?"), {ru("Киев"), ru("Москва"), ru("Минск"), ru("Рига")}, 2},
+               {ru("Сколько будет 2+2?"), {ru("три"), ru("пять"), ru("четыре"), ru("шесть")}, 3}});
 
 // Keys as the window system delivers them: to the focused control, shortcuts first.
 void press(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -122,11 +106,13 @@ class HostWindowTest : public QObject {
     void close_answered_no_keeps_everything();
     void close_answered_yes_deletes_the_question_file();
     void failing_tick_shows_one_box_while_timers_run();
+    void the_status_bar_reports_the_bank();
+    void measured_lines_are_the_lines_the_box_shows();
 
   private:
     // The window on a fresh folder, shown and active.
     struct Shown {
-        GameFolder folder;
+        ScratchFolder folder;
         std::unique_ptr<HostWindow> window;
         template <typename T>
         T* child(const char* name) const {
@@ -146,8 +132,7 @@ class HostWindowTest : public QObject {
 
 std::unique_ptr<HostWindowTest::Shown> HostWindowTest::show_window() {
     auto shown = std::make_unique<Shown>();
-    if (!shown->folder.ok()) return nullptr;
-    shown->window = std::make_unique<HostWindow>(shown->folder.executable());
+    shown->window = std::make_unique<HostWindow>(shown->folder / "quizhost");
     shown->window->showMaximized();
     if (!QTest::qWaitForWindowActive(shown->window.get(), patience_ms)) return nullptr;
     return shown;
@@ -157,9 +142,9 @@ std::unique_ptr<HostWindowTest::Shown> HostWindowTest::ready_game() {
     std::unique_ptr<Shown> game = show_window();
     if (!game) return nullptr;
     game->folder.write("bank.txt", two_questions);
-    game->folder.write("start1", cp1251("Иванов Иван\r\n"));
-    game->folder.write("start2", cp1251("Петрова Анна\r\n"));
-    choose_bank(*game->window, game->folder.path("bank.txt"));
+    game->folder.write("start1", ru("Иванов Иван\r\n"));
+    game->folder.write("start2", ru("Петрова Анна\r\n"));
+    choose_bank(*game->window, path_in(game->folder, "bank.txt"));
     game->window->Timer1Timer();
     game->window->BitBtn2Click();
     if (game->cell(0, 2) != QStringLiteral("Петрова Анна")) return nullptr;
@@ -311,7 +296,7 @@ void HostWindowTest::created_window_matches_its_design() {
 
     // The window creates nothing in its folder by itself; the game command marks the folder's
     // game as this host's.
-    QCOMPARE(shown->folder.entries(), QStringList({"vedushchiy"}));
+    QCOMPARE(entries_of(shown->folder), QStringList({"vedushchiy"}));
 }
 
 // The layout in Qt's device-independent pixels: at 144 pixels per inch Qt scales by 1.5, and a
@@ -368,21 +353,21 @@ void HostWindowTest::a_game_through_the_window() {
     std::unique_ptr<Shown> game = show_window();
     QVERIFY(game);
     HostWindow& window = *game->window;
-    GameFolder& folder = game->folder;
+    ScratchFolder& folder = game->folder;
     auto* start = game->child<BitmapButton>("BitBtn1");
     auto* finish = game->child<BitmapButton>("BitBtn2");
     auto* memo2 = game->child<MemoBox>("Memo2");
     auto* memo3 = game->child<MemoBox>("Memo3");
 
     folder.write("bank.txt", two_questions);
-    choose_bank(window, folder.path("bank.txt"));
+    choose_bank(window, path_in(folder, "bank.txt"));
     QVERIFY(game->child<QTimer>("Timer1")->isActive());
     QVERIFY(!finish->isHidden());
     QVERIFY(start->isHidden());
 
     // Registration files are picked up by the running registration timer.
-    folder.write("start1", cp1251("Иванов Иван\r\n"));
-    folder.write("start2", cp1251(" Петрова Анна \r\nignored\r\n"));
+    folder.write("start1", ru("Иванов Иван\r\n"));
+    folder.write("start2", ru(" Петрова Анна \r\nignored\r\n"));
     QTRY_COMPARE_WITH_TIMEOUT(game->cell(0, 2), QStringLiteral(" Петрова Анна "), patience_ms);
     QCOMPARE(game->cell(0, 1), QStringLiteral("Иванов Иван"));
 
@@ -394,8 +379,8 @@ void HostWindowTest::a_game_through_the_window() {
     QVERIFY(folder.exists("start1") && folder.exists("start2"));
 
     QTest::mouseClick(start, Qt::LeftButton);
-    QCOMPARE(folder.read("vopros"),
-             cp1251("Столица России?\r\nКиев\r\nМосква\r\nМинск\r\nРига\r\n"));
+    QCOMPARE(bytes(folder.read("vopros")),
+             bytes(ru("Столица России?\r\nКиев\r\nМосква\r\nМинск\r\nРига\r\n")));
     QCOMPARE(game->child<MemoBox>("MemoV")->toPlainText(), QStringLiteral("Столица России?"));
     QCOMPARE(game->child<MemoBox>("Memo4")->toPlainText(), QStringLiteral("Рига"));
     QCOMPARE(game->cell(1, 1), QStringLiteral("---"));
@@ -436,7 +421,7 @@ void HostWindowTest::a_game_through_the_window() {
     QCOMPARE(memo3->background(), form_colour::green);
     QVERIFY(!start->isHidden());
     QVERIFY2(!start->isEnabled(), "the bank is exhausted");
-    QCOMPARE(folder.entries(),
+    QCOMPARE(entries_of(folder),
              QStringList({"bank.txt", "start1", "start2", "vedushchiy", "vopros"}));
 }
 
@@ -445,10 +430,9 @@ void HostWindowTest::scoreboard_grows_with_the_players() {
     QVERIFY(game);
     game->folder.write("bank.txt", two_questions);
     for (int n = 1; n <= 12; ++n) {
-        game->folder.write(QStringLiteral("start%1").arg(n),
-                           QByteArray("player ") + QByteArray::number(n));
+        game->folder.write("start" + std::to_string(n), "player " + std::to_string(n));
     }
-    choose_bank(*game->window, game->folder.path("bank.txt"));
+    choose_bank(*game->window, path_in(game->folder, "bank.txt"));
     game->window->Timer1Timer();
     auto* grid = game->child<QTableWidget>("StringGrid1");
     QCOMPARE(grid->rowCount(), 12);
@@ -593,11 +577,10 @@ void HostWindowTest::f4_closes_the_open_question() {
     window.Timer2Timer();
 
     // Player 1 never answers; F4 closes the question from the answer box that has the focus.
+    // What closing scores is the game's rule (host/tests: ClosingAQuestionByHand).
     game->child<QWidget>("Memo1")->setFocus();
     press(window, Qt::Key_F4);
     QVERIFY(!close_command->isEnabled());
-    QCOMPARE(game->cell(1, 1), QStringLiteral("0"));
-    QCOMPARE(game->cell(1, 2), QStringLiteral("15"));
     QVERIFY(!game->child<QWidget>("BitBtn1")->isHidden());
     QVERIFY(!game->child<QTimer>("Timer2")->isActive());
     QVERIFY(game->child<MemoBox>("Memo1")->toPlainText() == QStringLiteral("Киев"));
@@ -643,7 +626,7 @@ void HostWindowTest::new_game_asks_and_clears_the_class() {
              qPrintable(no_asked.text));
     QCOMPARE(no_asked.buttons, QStringList({"&Да", "&Нет"}));
     QCOMPARE(no_asked.default_button, QStringLiteral("&Нет"));
-    QCOMPARE(game->folder.entries(),
+    QCOMPARE(entries_of(game->folder),
              QStringList({"bank.txt", "start1", "start2", "vedushchiy", "vopros"}));
     QCOMPARE(game->cell(0, 2), QStringLiteral("Петрова Анна"));
 
@@ -654,7 +637,7 @@ void HostWindowTest::new_game_asks_and_clears_the_class() {
         command->trigger();
         QVERIFY(yes->answered());
     }
-    QCOMPARE(game->folder.entries(), QStringList({"bank.txt", "vedushchiy"}));
+    QCOMPARE(entries_of(game->folder), QStringList({"bank.txt", "vedushchiy"}));
     QCOMPARE(game->cell(0, 1), QString());
     QCOMPARE(game->cell(1, 1), QString());
     QCOMPARE(game->child<MemoBox>("MemoV")->toPlainText(), QString());
@@ -716,22 +699,15 @@ void HostWindowTest::a_pupil_is_taken_out_from_its_row() {
     QVERIFY(kept.text.contains(QStringLiteral("«Иванов Иван» (номер 1)")));
     QVERIFY(!window.game().has_left(1));
     QCOMPARE(game->cell(0, 1), QStringLiteral("Иванов Иван"));
-
-    // The question asked next waits for pupil 1 only.
-    QVERIFY(reactivate(window));
-    window.BitBtn1Click();
-    QCOMPARE(game->cell(1, 2), QStringLiteral("ушёл"));
-    game->folder.write("otvet1", "1\r\n2\r\n");
-    window.Timer2Timer();
-    QVERIFY(!game->child<QTimer>("Timer2")->isActive());
-    QCOMPARE(game->cell(1, 1), QStringLiteral("15"));
+    // That the questions after it do not wait for a pupil taken out is the game's rule
+    // (host/tests: ARemovedPupilIsNotWaitedForAndItsNumberIsNeverReused).
 }
 
 void HostWindowTest::a_second_host_on_the_folder_refuses() {
     std::unique_ptr<Shown> game = ready_game();
     QVERIFY(game);
-    const QStringList before = game->folder.entries();
-    HostWindow second(game->folder.executable());
+    const QStringList before = entries_of(game->folder);
+    HostWindow second(game->folder / "quizhost");
     second.showMaximized();
     QVERIFY(QTest::qWaitForWindowActive(&second, patience_ms));
 
@@ -760,7 +736,7 @@ void HostWindowTest::a_second_host_on_the_folder_refuses() {
     QVERIFY(reactivate(second));
     second.close();
     QVERIFY(yes.answered());
-    QCOMPARE(game->folder.entries(), before);
+    QCOMPARE(entries_of(game->folder), before);
 }
 
 void HostWindowTest::open_dialog_remembers_and_takes_a_missing_file() {
@@ -768,7 +744,7 @@ void HostWindowTest::open_dialog_remembers_and_takes_a_missing_file() {
     QVERIFY(game);
     HostWindow& window = *game->window;
     game->folder.write("bank.txt", two_questions);
-    choose_bank(window, game->folder.path("bank.txt"));
+    choose_bank(window, path_in(game->folder, "bank.txt"));
     QVERIFY(game->child<QTimer>("Timer1")->isActive());
     window.BitBtn2Click();
 
@@ -779,7 +755,7 @@ void HostWindowTest::open_dialog_remembers_and_takes_a_missing_file() {
     WhenOpen<QFileDialog> pick([&](QFileDialog* dialog) {
         offered = dialog->selectedFiles().value(0);
         title = dialog->windowTitle();
-        type_file_name(dialog, game->folder.path("missing.txt"));
+        type_file_name(dialog, path_in(game->folder, "missing.txt"));
     });
     WhenOpen<QMessageBox> report([&](QMessageBox* box) {
         error_text = box->text();
@@ -788,7 +764,7 @@ void HostWindowTest::open_dialog_remembers_and_takes_a_missing_file() {
     press(window, Qt::Key_F3);
     QVERIFY(pick.answered());
     QTRY_VERIFY_WITH_TIMEOUT(report.answered(), patience_ms);
-    QCOMPARE(offered, game->folder.path("bank.txt"));
+    QCOMPARE(offered, path_in(game->folder, "bank.txt"));
     QVERIFY2(!title.isEmpty(), "the dialog keeps Qt's own title");
     QCOMPARE(error_text, QStringLiteral("File not found."));
     QCOMPARE(error_title, QStringLiteral("Кругозорка"));
@@ -859,7 +835,7 @@ void HostWindowTest::close_answered_yes_deletes_the_question_file() {
     QVERIFY(yes.answered());
     QVERIFY(!window.isVisible());
     QVERIFY(!game->folder.exists("vopros"));
-    QCOMPARE(game->folder.entries(), QStringList({"bank.txt"}));
+    QCOMPARE(entries_of(game->folder), QStringList({"bank.txt"}));
     QVERIFY(!game->child<QTimer>("Timer2")->isActive());
 }
 
@@ -868,10 +844,10 @@ void HostWindowTest::failing_tick_shows_one_box_while_timers_run() {
     QVERIFY(game);
     HostWindow& window = *game->window;
     game->folder.write("bank.txt", two_questions);
-    game->folder.write("start1", cp1251("Иванов\r\n"));
+    game->folder.write("start1", ru("Иванов\r\n"));
     // The player's program is still writing its registration file.
     auto writer = std::make_unique<TextLineFile>();
-    writer->create_write(QFile::encodeName(game->folder.path("start1")).toStdString());
+    writer->create_write(game->folder / "start1");
     int ticks = 0;
     QObject::connect(game->child<QTimer>("Timer1"), &QTimer::timeout, [&] { ++ticks; });
 
@@ -910,7 +886,7 @@ void HostWindowTest::failing_tick_shows_one_box_while_timers_run() {
         }
     });
     watcher.start();
-    choose_bank(window, game->folder.path("bank.txt"));
+    choose_bank(window, path_in(game->folder, "bank.txt"));
     QTRY_VERIFY_WITH_TIMEOUT(!watcher.isActive(), patience_ms);
     QCOMPARE(texts, QStringList({"I/O error 32."}));
     QCOMPARE(titles, QStringList({"Кругозорка"}));
@@ -920,6 +896,77 @@ void HostWindowTest::failing_tick_shows_one_box_while_timers_run() {
     QVERIFY(game->child<QTimer>("Timer1")->isActive());
     QVERIFY(!game->cell(0, 1).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(open_dialog<QMessageBox>() == nullptr, patience_ms);
+}
+
+namespace {
+
+// "Слово1 слово2 ... словоN".
+QString words(int count) {
+    QStringList list;
+    for (int k = 1; k <= count; ++k) list << QStringLiteral("слово%1").arg(k);
+    return list.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+void HostWindowTest::the_status_bar_reports_the_bank() {
+    std::unique_ptr<Shown> game = show_window();
+    QVERIFY(game);
+    const std::string record =
+        ru((words(60) + QStringLiteral("\r\n1\r\n2\r\n3\r\n4\r\n1\r\n")).toStdString());
+    game->folder.write("bank.txt", record + record + "q\r\n1\r\n2\r\n3\r\n4\r\n2\r\n");
+    choose_bank(*game->window, path_in(game->folder, "bank.txt"));
+    auto* summary = game->child<QLabel>("Label2");
+    auto* warnings = game->child<QPushButton>("Button1");
+    QVERIFY(summary && warnings);
+    QCOMPARE(summary->text(),
+             QStringLiteral("Банк вопросов: 3 вопроса, кодировка файла Windows-1251."));
+    // Both long questions are cut off, and the second repeats the first.
+    QVERIFY(warnings->isVisible());
+    QCOMPARE(warnings->text(), QStringLiteral("Предупреждения: 3…"));
+    QString shown;
+    WhenOpen<QMessageBox> list([&](QMessageBox* box) {
+        shown = box->text();
+        box->accept();
+    });
+    warnings->click();
+    QVERIFY(list.answered());
+    QVERIFY2(shown.contains(QStringLiteral("Вопрос 1, строка 1: вопрос не помещается в своё поле")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("Вопрос 2, строка 7: тот же текст вопроса")),
+             qPrintable(shown));
+
+    // A bank without warnings hides the button again.
+    QVERIFY(reactivate(*game->window));
+    game->folder.write("bank.txt", two_questions);
+    choose_bank(*game->window, path_in(game->folder, "bank.txt"));
+    QVERIFY(!warnings->isVisible());
+}
+
+// What box_lines counts is what the box shows: a text that it says does not fit makes the
+// box's own scrolling range grow beyond its height, and one that fits does not.
+void HostWindowTest::measured_lines_are_the_lines_the_box_shows() {
+    std::unique_ptr<Shown> game = show_window();
+    QVERIFY(game);
+    for (const char* name : {"MemoV", "Memo1"}) {
+        auto* box = game->child<QPlainTextEdit>(name);
+        QVERIFY(box);
+        for (int count = 1; count <= 40; ++count) {
+            const QString text = words(count);
+            box->setPlainText(text);
+            QCoreApplication::processEvents();
+            const BoxLines lines = box_lines(*box, text);
+            const bool scrolls = box->verticalScrollBar()->maximum() > 0;
+            QVERIFY2(scrolls == (lines.needed > lines.shown),
+                     qPrintable(QStringLiteral("%1, %2 words: %3 lines needed, %4 shown, box "
+                                               "scrolls: %5")
+                                    .arg(QLatin1String(name))
+                                    .arg(count)
+                                    .arg(lines.needed)
+                                    .arg(lines.shown)
+                                    .arg(scrolls)));
+        }
+    }
 }
 
 QTEST_MAIN(HostWindowTest)

@@ -6,8 +6,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -19,6 +17,7 @@
 #include "exchange/text_line_file.h"
 #include "player/window/player_window.h"
 #include "player/window/tests/expected_layouts.h"
+#include "tests/support/scratch_folder.h"
 #include "window/bitmap_button.h"
 #include "window/form_style.h"
 #include "window/memo_box.h"
@@ -166,7 +165,9 @@ class PlayerWindowTest : public QObject {
   private:
     void open_window(const QString& executable_path);
     void reactivate();
-    QString path(const QString& name) const { return folder_->filePath(name); }
+    QString path(const QString& name) const {
+        return QString::fromStdString(*folder_ / name.toStdString());
+    }
     QByteArray file(const QString& name) const;
     QStringList files() const;
     void write_file(const QString& name, const QByteArray& bytes) const;
@@ -185,17 +186,15 @@ class PlayerWindowTest : public QObject {
     void wait_for_question(const QString& question);
     void check_colours(int red_box);
 
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<ScratchFolder> folder_;
     // The pupil's own settings on this computer, outside the game folder.
-    std::unique_ptr<QTemporaryDir> home_;
+    std::unique_ptr<ScratchFolder> home_;
     std::unique_ptr<PlayerWindow> window_;
 };
 
 void PlayerWindowTest::init() {
-    folder_ = std::make_unique<QTemporaryDir>("/tmp/quizplayer_test-XXXXXX");
-    QVERIFY(folder_->isValid());
-    home_ = std::make_unique<QTemporaryDir>("/tmp/quizplayer_home-XXXXXX");
-    QVERIFY(home_->isValid());
+    folder_ = std::make_unique<ScratchFolder>();
+    home_ = std::make_unique<ScratchFolder>();
     open_window(path("quizplayer"));
 }
 
@@ -214,7 +213,7 @@ void PlayerWindowTest::cleanup() {
 void PlayerWindowTest::open_window(const QString& executable_path) {
     window_.reset();
     window_ = std::make_unique<PlayerWindow>(executable_path.toStdString(),
-                                             home_->filePath("quizplayer.conf"));
+                                             QString::fromStdString(*home_ / "quizplayer.conf"));
     window_->showMaximized();
     QVERIFY(QTest::qWaitForWindowActive(window_.get(), patience_ms));
 }
@@ -226,25 +225,19 @@ void PlayerWindowTest::reactivate() {
 }
 
 QByteArray PlayerWindowTest::file(const QString& name) const {
-    QFile f(path(name));
-    if (!f.open(QIODevice::ReadOnly)) return "(no file " + name.toUtf8() + ")";
-    return f.readAll();
+    return QByteArray::fromStdString(folder_->read(name.toStdString()));
 }
 
 QStringList PlayerWindowTest::files() const {
-    QStringList names = QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden);
-    names.sort();
+    QStringList names;
+    for (const std::string& name : folder_->entries()) names << QString::fromStdString(name);
     return names;
 }
 
 void PlayerWindowTest::write_file(const QString& name, const QByteArray& bytes) const {
     // Written aside and renamed into place, so the window never reads half a file.
-    const QString staged = path(".staged");
-    QFile f(staged);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
-    std::filesystem::rename(staged.toStdString(), path(name).toStdString());
+    folder_->write(".staged", bytes.toStdString());
+    std::filesystem::rename(*folder_ / ".staged", *folder_ / name.toStdString());
 }
 
 void PlayerWindowTest::write_question(const QStringList& lines) const {
@@ -620,14 +613,8 @@ void PlayerWindowTest::follows_the_question_and_sends() {
     QTest::mouseClick(send, Qt::LeftButton);
     QCOMPARE(files(), QStringList({"otvet1", "start1", "vopros"}));
 
-    // The same question with other answers is no new question: sending stays closed.
-    write_question({"Столица Франции?", "Мадрид", "Париж", "Рим", "Берлин"});
-    QTRY_COMPARE_WITH_TIMEOUT(memo(1)->toPlainText(), QString("Мадрид"), tick_wait_ms);
-    QSignalSpy change_ticks(timer("Timer2"), &QTimer::timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(change_ticks.count() >= 2, tick_wait_ms);
-    QVERIFY(!send->isEnabled());
-    check_colours(1);
-
+    // Which question is a new one is the client's rule (player/tests:
+    // NewQuestionIsKnownByItsTextAlone); here a new question opens sending again.
     write_question({"Столица Италии?", "Милан", "Рим", "Турин", "Неаполь"});
     wait_for_question("Столица Италии?");
     QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), tick_wait_ms);
@@ -888,7 +875,7 @@ void PlayerWindowTest::rejoins_after_a_restart() {
     });
     window_.reset();
     window_ = std::make_unique<PlayerWindow>(path("quizplayer").toStdString(),
-                                             home_->filePath("quizplayer.conf"));
+                                             QString::fromStdString(*home_ / "quizplayer.conf"));
     window_->showMaximized();
     QTRY_COMPARE_WITH_TIMEOUT(watch.seen().size(), 1, tick_wait_ms);
     const SeenBox& box = watch.seen().first();
@@ -922,12 +909,12 @@ void PlayerWindowTest::rejoins_after_a_restart() {
 }
 
 // The seat is offered only while the registration file in this very folder still holds the
-// name as it was registered.
+// name as it was registered. Which seat is the pupil's own is the client's rule
+// (player/tests: ARestartedProgramTakesItsSeatBack); the window gives it the folder the
+// program was started from, and the seat it remembered in the pupil's settings.
 void PlayerWindowTest::offers_no_seat_that_is_not_its_own_data() {
     QTest::addColumn<QString>("change");
     QTest::newRow("the host started a new game") << "deleted";
-    QTest::newRow("another pupil under the number") << "rewritten";
-    QTest::newRow("the name's case differs") << "case";
     QTest::newRow("another game folder") << "folder";
 }
 
@@ -937,13 +924,11 @@ void PlayerWindowTest::offers_no_seat_that_is_not_its_own() {
     press(Qt::Key_Return);
     QCOMPARE(file("start1"), cp1251("Петрова") + "\r\n");
     QString executable = path("quizplayer");
-    QTemporaryDir other("/tmp/quizplayer_other-XXXXXX");
+    ScratchFolder other;
     if (change == "deleted") QFile::remove(path("start1"));
-    if (change == "rewritten") write_file("start1", cp1251("Сидоров") + "\r\n");
-    if (change == "case") write_file("start1", cp1251("петрова") + "\r\n");
     if (change == "folder") {
-        QFile::copy(path("start1"), other.filePath("start1"));
-        executable = other.filePath("quizplayer");
+        other.write("start1", folder_->read("start1"));
+        executable = QString::fromStdString(other / "quizplayer");
     }
 
     BoxWatch watch([](const QList<QMessageBox*>& open) { open.first()->done(0); });
@@ -981,22 +966,32 @@ void PlayerWindowTest::ticks_go_on_under_an_error_box() {
     register_as_pupil();
     auto writer = std::make_unique<TextLineFile>();
     writer->create_write(path("vopros").toStdString());
+    int ticks = 0;
+    QObject::connect(timer("Timer1"), &QTimer::timeout, [&] { ++ticks; });
 
+    // Five more ticks fail under the first box and open no other; then the host finishes
+    // writing, and a tick under the same box shows the question.
+    int ticks_at_box = -1;
     bool released = false;
+    bool answered = false;
     BoxWatch watch([&](const QList<QMessageBox*>& open) {
-        if (open.size() < 2 && !released) return;
-        if (!released) {
+        if (ticks_at_box < 0) ticks_at_box = ticks;
+        if (!released && ticks >= ticks_at_box + 5) {
             writer->write_line(cp1251_from_utf8("Новый вопрос"));
             writer->close();
             released = true;
         }
-        for (QMessageBox* box : open) press_button(*box, "OK");
+        if (released && control<MemoBox>("MemoV")->toPlainText() == "Новый вопрос") {
+            for (QMessageBox* box : open) press_button(*box, "OK");
+            answered = true;
+        }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(released, tick_wait_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, tick_wait_ms);
     QTRY_VERIFY_WITH_TIMEOUT(open_boxes().isEmpty(), tick_wait_ms);
     wait_for_question("Новый вопрос");
 
-    QVERIFY(watch.most_open_at_once() >= 2);
+    QCOMPARE(watch.most_open_at_once(), 1);
+    QCOMPARE(watch.seen().size(), 1);
     for (const SeenBox& box : watch.seen()) {
         QCOMPARE(box.title, QString("Кругозорка"));
         QCOMPARE(box.text, QString("I/O error 32."));
