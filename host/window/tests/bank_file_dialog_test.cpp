@@ -221,6 +221,8 @@ void BankFileDialogTest::lists_a_crowded_folder_while_the_game_goes_on() {
             ticker.start(50);
         });
     ticker.stop();
+    qInfo("figure: %d entries listed, the longest wait between two ticks %lld ms", listed,
+          longest_wait);
     QVERIFY2(listed >= crowd, qPrintable(QString("%1 entries listed").arg(listed)));
     // Qt's own dialog held the thread for many seconds here, reading every file.
     QVERIFY2(longest_wait < 3000,
