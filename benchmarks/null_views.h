@@ -46,6 +46,8 @@ class NullPlayerView : public PlayerView {
     void set_question_text(const Text& text) override { question_ = text; }
     void set_answer_text(int, const Text&) override {}
     void set_answer_colour(int, ChoiceColour) override {}
+    void set_status(const Text&) override {}
+    void set_game_over(const Text&) override {}
     void start_question_timer() override {}
     void start_change_timer() override {}
     void set_name_hint(const Text&) override {}

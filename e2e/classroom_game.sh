@@ -34,13 +34,7 @@ game=$work/game
 mkdir -p "$game" "$shots"
 rm -f "$shots"/*.png "$shots"/*.txt
 
-on_failure() {
-    echo "The folder holds: $(cd "$game" && ls -A | tr '\n' ' ')"
-    import -window root "$shots/failure.png" 2>/dev/null || true
-    echo "The screen at the failure: $shots/failure.png"
-    echo "What the programs wrote:"
-    cat "$work/programs.log" 2>/dev/null || true
-}
+on_failure() { game_failure_report "$game" "$shots"; }
 
 # --- The bank: the first four records of the sample bank, six lines each. For each question
 # the test knows the five lines that "vopros" must hold and the number of the right answer.
@@ -193,16 +187,14 @@ shows_question() {
     ((red > 100))
 }
 
-# answer PLAYER ANSWER FILE: the player clicks answer box ANSWER (0: none) and presses the send
-# button until sending is open; the answer arrives as FILE with the player's number and the
-# answer. A box is clicked once only: a click after the send would be written with the next
-# answer.
+# answer PLAYER ANSWER FILE: the player clicks answer box ANSWER and presses the send button
+# until sending is open; the answer arrives as FILE with the player's number and the answer.
 answer() {
     local p=$1 a=$2 file=$3
     local window=${player_window[p]}
-    if ((a > 0)); then click "$window" "${box_x[a]}" "${box_y[a]}"; fi
-    # Presses before sending is open do nothing, and so do those after the send.
+    # Clicks and presses before sending is open do nothing, and so do those after the send.
     sent() {
+        click "$window" "${box_x[a]}" "${box_y[a]}"
         click "$window" 512 581
         [[ -e $game/$file ]]
     }
@@ -237,8 +229,9 @@ send_last() {
     kill -CONT "$host"
     local n
     for ((n = 1; n <= sent; n++)); do wait_until "otvet$n to go" test ! -e "$game/otvet$n"; done
-    # The question file stays while the host runs, and so does the class list.
-    expect_folder "$game" "${class}vopros "
+    # The question file stays while the host runs, and so does the class list; beside them
+    # the results of the question, for the pupils' screens.
+    expect_folder "$game" "itogi ${class}vopros "
     cmp -s "$game/vopros" "$work/vopros$q" || fail "vopros changed after question $q was scored"
 }
 
@@ -272,12 +265,12 @@ send 2 "${right[1]}"
 send_last 3 "$(wrong "${right[1]}")"
 expect_scoreboard question1 "${names[1]}|15|15" "${names[2]}|10|10" "${names[3]}|0|0"
 
-# Question 2: player 3 first, without choosing a box; the bonus belongs to the first answer
-# alone, so the right answers after it earn 10. Before player 2 answers, its program is killed
+# Question 2: player 3 first, and wrong; the bonus belongs to the first answer alone, so the
+# right answers after it earn 10. Before player 2 answers, its program is killed
 # and started again: it goes on as player 2, without a new registration file, and its answer
 # is player 2's.
 put 2
-send 3 0
+send 3 "$(wrong "${right[2]}")"
 send 1 "${right[2]}"
 restart 2
 expect_folder "$game" "otvet1 otvet2 ${class}vopros "
@@ -310,7 +303,7 @@ cp "$shots/question4.png" "$shots/final_scoreboard.png"
 # --- The players leave; they delete nothing. The host leaves last, after Yes, and leaves the
 # folder clean: no registration, answer or question file, and no mark.
 for p in 1 2 3 4; do close_with_yes "${player[p]}" "${player_window[p]}" "player $p"; done
-expect_folder "$game" "${class}vopros "
+expect_folder "$game" "itogi ${class}vopros "
 close_with_yes "$host" "$host_window" "the host"
 expect_folder "$game" "quizhost quizplayer "
 echo "PASSED: a four-question game of three players, one restarted, and a latecomer; screenshots in $shots"

@@ -43,6 +43,17 @@ end_started() {
     started=()
 }
 
+# game_failure_report GAME SHOTS: what a failed game leaves to look at: the entries of the game
+# folder, a picture of the screen in the screenshot folder and what the programs wrote. A script
+# calls it from its on_failure.
+game_failure_report() {
+    echo "The folder holds: $(cd "$1" && ls -A | tr '\n' ' ')"
+    import -window root "$2/failure.png" 2>/dev/null || true
+    echo "The screen at the failure: $2/failure.png"
+    echo "What the programs wrote:"
+    cat "$work/programs.log" 2>/dev/null || true
+}
+
 # begin_work PREFIX: a fresh folder under /tmp, removed at exit with everything started.
 begin_work() {
     work=$(mktemp -d "/tmp/$1-XXXXXX")

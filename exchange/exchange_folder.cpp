@@ -89,6 +89,86 @@ std::optional<QuestionTexts> ExchangeFolder::read_question() {
     return texts;
 }
 
+namespace {
+
+// The last line of a results file: a file without it was cut short.
+constexpr std::string_view results_end = "end";
+
+bool within(int32_t value, int32_t low, int32_t high) {
+    return value >= low && value <= high;
+}
+
+}  // namespace
+
+void ExchangeFolder::write_results(const QuestionResults& results) {
+    file_.create_staged(folder_);
+    file_.write_number(results.position);
+    file_.write_line(std::string_view(results.question).substr(0, QuestionResults::question_limit));
+    file_.write_number(results.correct);
+    file_.write_number(results.game_over ? 1 : 0);
+    file_.write_number(results.count);
+    for (int i = 0; i < results.count && i < QuestionResults::max_rows; ++i) {
+        const QuestionResults::Row& row = results.rows[i];
+        for (int32_t number : {int32_t{row.player}, int32_t{row.answer}, int32_t{row.points},
+                               int32_t{row.total}, int32_t{row.place}})
+            file_.write_number(number);
+    }
+    file_.write_line(results_end);
+    file_.publish_replace(message_path(stem::results));
+}
+
+std::optional<QuestionResults> ExchangeFolder::read_results() {
+    if (!file_.open_message(message_path(stem::results))) return std::nullopt;
+    QuestionResults results;
+    bool whole = true;
+    try {
+        whole = read_results_body(results);
+    } catch (const IoError& error) {
+        // A word where a number belongs: no results file of a host; the file is released.
+        if (error.code() != io_code::invalid_numeric_input) throw;
+        return std::nullopt;
+    }
+    file_.close();
+    if (!whole) return std::nullopt;
+    return results;
+}
+
+// Every number is checked against what a host writes, so that whatever the file holds, the
+// pupil's window is told nothing it could not show.
+bool ExchangeFolder::read_results_body(QuestionResults& results) {
+    const int32_t position = file_.read_number();
+    if (!within(position, 1, UINT16_MAX)) return false;
+    results.position = static_cast<uint16_t>(position);
+    results.question = file_.read_line();
+    if (results.question.size() > QuestionResults::question_limit) return false;
+    const int32_t correct = file_.read_number();
+    const int32_t game_over = file_.read_number();
+    const int32_t count = file_.read_number();
+    if (!within(correct, 0, 4) || !within(game_over, 0, 1) ||
+        !within(count, 0, QuestionResults::max_rows))
+        return false;
+    results.correct = static_cast<uint8_t>(correct);
+    results.game_over = game_over == 1;
+    results.count = static_cast<uint8_t>(count);
+    std::array<bool, QuestionResults::max_rows + 1> listed{};
+    for (int i = 0; i < count; ++i) {
+        const int32_t player = file_.read_number();
+        const int32_t answer = file_.read_number();
+        const int32_t points = file_.read_number();
+        const int32_t total = file_.read_number();
+        const int32_t place = file_.read_number();
+        if (!within(player, 1, QuestionResults::max_rows) || listed[player] ||
+            !within(answer, 0, 4) || !within(points, 0, UINT16_MAX) ||
+            !within(total, 0, UINT16_MAX) || !within(place, 1, count))
+            return false;
+        listed[player] = true;
+        results.rows[i] = {static_cast<uint8_t>(player), static_cast<uint8_t>(answer),
+                           static_cast<uint16_t>(points), static_cast<uint16_t>(total),
+                           static_cast<uint8_t>(place)};
+    }
+    return file_.read_line() == results_end;
+}
+
 std::optional<Text> ExchangeFolder::read_registration(int number, std::string* owner) {
     if (!file_.open_message(message_path(stem::registration, number))) return std::nullopt;
     if (owner) *owner = file_.owner();

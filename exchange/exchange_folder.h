@@ -14,6 +14,8 @@
 struct QuestionTexts {
     Text question;
     std::array<Text, 4> answers;  // answers[0] is answer 1
+
+    bool operator==(const QuestionTexts&) const = default;
 };
 
 // One line of a message file a player writes: a text or a number.
@@ -26,18 +28,44 @@ struct MessageLine {
     int32_t number = 0;
 };
 
+// What the closing of a question tells the pupils (итоги, the results): the question it closes,
+// its right answer, and each pupil's points, total and place.
+struct QuestionResults {
+    // The question's text is kept to its first bytes: enough to tell the question on a pupil's
+    // screen, and the file stays small however long the bank's texts are.
+    static constexpr size_t question_limit = 4096;
+    static constexpr int max_rows = 100;  // one row per pupil; pupils are numbered 1 to 100
+
+    struct Row {
+        uint8_t player = 0;  // 1 to 100
+        uint8_t answer = 0;  // the answer the host counted: 1 to 4, 0 for none
+        uint16_t points = 0;
+        uint16_t total = 0;
+        uint8_t place = 0;  // 1 to `count`; pupils of the same total share a place
+    };
+
+    uint16_t position = 0;   // the question's number in the game, from 1
+    Text question;           // its text, up to question_limit bytes
+    uint8_t correct = 0;     // 1 to 4, or 0 when the question names no box
+    bool game_over = false;  // the last question of the bank
+    uint8_t count = 0;       // rows in use: the class, highest total first
+    std::array<Row, max_rows> rows{};
+};
+
 namespace stem {
 constexpr std::string_view registration = "start";
 constexpr std::string_view question = "vopros";
 constexpr std::string_view answer = "otvet";
+constexpr std::string_view results = "itogi";
 // Not a message: the mark of the host program that holds the folder's game (ведущий, the
 // quiz master). Players never read it; it keeps a second host out of a game going on.
 constexpr std::string_view host_mark = "vedushchiy";
 }  // namespace stem
 
 // The message files through which the host and the players cooperate, all in the folder of
-// the running executable: registration files startN, the question file vopros and answer files
-// otvetN. Numbers are decimal from 1, without leading zeros, and no larger than 255.
+// the running executable: registration files startN, the question file vopros, answer files
+// otvetN and the results file itogi. Numbers are decimal from 1, without leading zeros, and no
+// larger than 255.
 class ExchangeFolder {
   public:
     static constexpr int highest_number = 255;
@@ -77,6 +105,13 @@ class ExchangeFolder {
     // The question file's five texts (lines missing at the end read as empty); nothing when
     // there is no question file.
     std::optional<QuestionTexts> read_question();
+    // Publishes the results file whole, replacing the one of the previous question, as the
+    // question file is published.
+    void write_results(const QuestionResults& results);
+    // The results file; nothing when there is none, and nothing when it is not a whole,
+    // consistent results file as a host writes it: anybody can write into the folder, and a
+    // pupil can do nothing about a broken file, which the next closing replaces.
+    std::optional<QuestionResults> read_results();
     // The name in registration file N; nothing when the file has gone since it was seen. With
     // `owner`, the account the file belongs to (empty when the file system cannot tell).
     std::optional<Text> read_registration(int number, std::string* owner = nullptr);
@@ -110,6 +145,8 @@ class ExchangeFolder {
     void delete_host_mark();
 
   private:
+    // The results file's lines after its opening; false when they are not what a host writes.
+    bool read_results_body(QuestionResults& results);
     // A new staged file holding the lines, not yet published.
     void stage(std::initializer_list<MessageLine> lines);
 

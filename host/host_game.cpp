@@ -177,6 +177,8 @@ void HostGame::ask_next_question() {
     // above a gap would be read as soon as the new answers fill the gap.
     folder_.delete_range(stem::answer, ExchangeFolder::highest_number);
     note_survivors();
+    // The results of the question before go first, so that no pupil takes them for this one's.
+    folder_.delete_message(stem::results);
     publish(bank_->at(position_ + 1));
     // Only a question that reached the players counts as asked: after a failed publication
     // the next press asks the same question again.
@@ -184,6 +186,7 @@ void HostGame::ask_next_question() {
     answer_seq_ = 1;
     first_answer_ = 0;
     answered_.fill(false);
+    answer_given_.fill(0);
     // The question waits for the class as it is now; a pupil who registers while it is open
     // joins with the next one.
     awaited_count_ = 0;
@@ -293,6 +296,8 @@ void HostGame::take_answer(const ExchangeFolder::Answer& answer) {
     awaited_[player] = false;
     --awaited_count_;
     answered_[player] = true;
+    // A number that names no box is a wrong answer that shows as none.
+    answer_given_[player] = answer.answer <= 4 ? answer.answer : 0;
     // The bonus belongs to the first answer file sent for the question, whoever sent it: when
     // that file is passed over, nobody earns it for this question.
     uint16_t points = answer_seq_ == first_answer_ ? 15 : 10;
@@ -363,6 +368,35 @@ void HostGame::close_open_question() {
     view_.set_close_question_enabled(false);
     // Passed-over files were read too, and may reach beyond next_player.
     folder_.delete_range(stem::answer, std::max(int{next_player_}, answers_read()));
+    stop_after_last_question();
+    publish_results();
+}
+
+// The pupils learn at their next question tick how the question went for them. Published last,
+// so that a failure leaves the question closed on the quiz master's screen.
+void HostGame::publish_results() {
+    const vopros& record = bank_->at(position_);
+    QuestionResults closing;
+    closing.position = position_;
+    closing.question = record.question;
+    closing.correct = record.correct <= 4 ? record.correct : 0;
+    closing.game_over = position_ == bank_->question_count();
+    fill_standings(closing);
+    folder_.write_results(closing);
+}
+
+// The class's standings as the quiz master keeps them, highest total first, and for each pupil
+// the answer counted for the question and its points.
+void HostGame::fill_standings(QuestionResults& closing) const {
+    closing.count = 0;
+    for (const StandingsRow& row : results_.standings()) {
+        if (closing.count == QuestionResults::max_rows) break;
+        const int points = row.points.empty() ? 0 : std::max(row.points.back(), 0);
+        const uint8_t answer = answered_[row.number] ? answer_given_[row.number] : uint8_t{0};
+        closing.rows[closing.count++] = {static_cast<uint8_t>(row.number), answer,
+                                         static_cast<uint16_t>(points), row.total,
+                                         static_cast<uint8_t>(row.place)};
+    }
 }
 
 // The closed question's points go into the class's results: the points of every pupil the
@@ -433,6 +467,7 @@ void HostGame::clear_class() {
     awaited_.fill(false);
     awaited_count_ = 0;
     answered_.fill(false);
+    answer_given_.fill(0);
     next_player_ = 1;
     position_ = 0;
     answer_seq_ = 0;
@@ -467,4 +502,5 @@ void HostGame::clear_folder() {
     folder_.delete_range(stem::registration, ExchangeFolder::highest_number);
     folder_.delete_range(stem::answer, ExchangeFolder::highest_number);
     folder_.delete_message(stem::question);
+    folder_.delete_message(stem::results);
 }

@@ -82,6 +82,8 @@ class HostGame {
     void publish(const vopros& record);
     void close_open_question();
     void stop_after_last_question();
+    void publish_results();
+    void fill_standings(QuestionResults& closing) const;
     int answers_read() const;
     void take_player(const Text& name);
     Text shown_name(int number) const;
@@ -112,8 +114,9 @@ class HostGame {
     // their answer is scored or they are taken out; and how many that are.
     std::array<bool, max_players + 1> awaited_{};
     uint8_t awaited_count_ = 0;
-    // Which players have an answer scored for the open question.
+    // Which players have an answer scored for the open question, and the answer scored.
     std::array<bool, max_players + 1> answered_{};
+    std::array<uint8_t, max_players + 1> answer_given_{};
     // Numbers of this registration under which an entry that is no message file stands (a
     // folder, a link ...). No player can claim them, so they are nobody's: nobody answers for
     // them and the closing does not wait for them.

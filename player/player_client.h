@@ -30,11 +30,23 @@ class PlayerClient {
 
   private:
     void take_seat(uint8_t number, const Text& name);
+    void open_sending(bool open);
+    void show_results_once_closed();
+    void show_results(const QuestionResults& results);
+    void clear_results();
 
     PlayerView& view_;
     ExchangeFolder& folder_;
     uint8_t player_number_ = 0;
     uint8_t chosen_answer_ = 0;
     Text last_question_;
+    // Whether the send button is enabled: only then does a choice count.
+    bool sending_open_ = false;
+    // The answer sent for the question on screen; 0 before a send.
+    uint8_t sent_answer_ = 0;
+    // The screen shows the results of the question on it.
+    bool results_shown_ = false;
+    // The texts of the question file last put on screen.
+    QuestionTexts on_screen_;
     uint8_t last_answer_file_ = 0;
 };

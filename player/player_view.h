@@ -6,7 +6,8 @@
 
 #include "exchange/io_error.h"
 
-enum class ChoiceColour { window, red };
+// Red marks the pupil's choice; green the right answer once the question is closed.
+enum class ChoiceColour { window, red, green };
 
 // The controls of the player's window that the player logic shows and hides.
 enum class PlayerControl { Edit1, Label2, MemoV, Memo1, Memo2, Memo3, Memo4, BitBtn1, BitBtn2 };
@@ -33,6 +34,11 @@ class PlayerView {
     // n from 1 to 4.
     virtual void set_answer_text(int n, const Text& text) = 0;
     virtual void set_answer_colour(int n, ChoiceColour colour) = 0;
+    // The line that tells the pupil what became of the answer: that it arrived, why nothing was
+    // sent, how the question went; empty shows nothing. And the end of the game, with the
+    // pupil's final place; empty shows nothing.
+    virtual void set_status(const Text& text) = 0;
+    virtual void set_game_over(const Text& text) = 0;
     // Starting a timer that runs already changes nothing: its period does not begin anew.
     virtual void start_question_timer() = 0;
     virtual void start_change_timer() = 0;

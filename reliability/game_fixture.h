@@ -28,8 +28,8 @@ class GameFixture : public ::testing::Test {
     // Registration ticks until the host lists `count` players or nothing changes any more.
     void host_registers();
     // The host asks the next question, every player looks and sends the box given for it
-    // (0: no click), and the host takes the answers in one tick. Gives whether the question
-    // closed.
+    // (0: OK without a click, which sends nothing), and the host takes the answers in one tick.
+    // Gives whether the question closed.
     bool play_question(const std::vector<int>& boxes);
 
     int correct(int position) const { return questions[position - 1].correct; }

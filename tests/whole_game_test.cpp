@@ -105,10 +105,10 @@ class WholeGameTest : public ::testing::Test {
 TEST_F(WholeGameTest, FourPlayersPlayTheWholeBank) {
     const int count = 4;
     register_players(count);
-    // Player 2 is first and right; player 4 never clicks; on the second question the first
+    // Player 2 is first and right; player 4 is wrong; on the second question the first
     // answer is wrong, so nobody earns 15; on the third the host reads several files in one tick.
     const std::vector<Round> rounds = {
-        {{{2, 2}, {1, 1}, {3, 2}, {4, 0}}},
+        {{{2, 2}, {1, 1}, {3, 2}, {4, 3}}},
         {{{4, 1}, {1, 4}, {2, 4}, {3, 4}}},
         {{{3, 1, false}, {4, 1, false}, {2, 3, false}, {1, 1}}},
     };
@@ -140,8 +140,30 @@ TEST_F(WholeGameTest, FourPlayersPlayTheWholeBank) {
             EXPECT_FALSE(rig.folder.message_exists(stem::answer, n)) << "otvet" << n << " left";
         }
         // Players go on following the question file; the one on screen is answered already.
+        // One question tick after the closing each of them sees how it went.
         players_tick();
-        for (auto& program : players) EXPECT_FALSE(program->view.send_offered());
+        for (int p = 1; p <= count; ++p) {
+            const RecordingPlayerView& view = player(p).view;
+            EXPECT_FALSE(view.send_offered()) << "player " << p;
+            std::string colours = "wwww";
+            for (const Send& s : rounds[q].sends)
+                if (s.player == p && s.box != correct) colours[s.box - 1] = 'r';
+            colours[correct - 1] = 'g';
+            EXPECT_EQ(view.colours(), colours) << "player " << p;
+            int place = 1;
+            for (int other = 1; other <= count; ++other)
+                if (totals[other] > totals[p]) ++place;
+            const std::string outcome = points[p] > 0 ? "+" + std::to_string(points[p]) : "Неверно";
+            EXPECT_EQ(utf8_from_cp1251(view.status()), outcome + " · всего " +
+                                                           std::to_string(totals[p]) + " · " +
+                                                           std::to_string(place) + "-е место из 4")
+                << "player " << p;
+            const std::string over =
+                position == static_cast<int>(questions.size())
+                    ? "Игра окончена · " + std::to_string(place) + "-е место из 4"
+                    : "";
+            EXPECT_EQ(utf8_from_cp1251(view.game_over()), over) << "player " << p;
+        }
     }
 
     // The game is over: the start button stays disabled whatever happens next.
@@ -153,6 +175,22 @@ TEST_F(WholeGameTest, FourPlayersPlayTheWholeBank) {
     EXPECT_EQ(host.position(), static_cast<int>(questions.size()));
     EXPECT_EQ(totals[1], 20);
     EXPECT_EQ(totals[2], 25);
+}
+
+// OK with nothing chosen sends nothing: the question waits for that player's choice.
+TEST_F(WholeGameTest, OkWithNothingChosenKeepsTheQuestionWaiting) {
+    register_players(2);
+    ask(1);
+    send({1, 2});
+    player(2).client.send_answer();
+    host.answer_tick();
+    EXPECT_FALSE(host_view.start_visible);
+    EXPECT_EQ(host_view.cell(1, 2), "---");
+    EXPECT_TRUE(player(2).view.send_offered());
+
+    send({2, 1});
+    EXPECT_TRUE(host_view.start_visible);
+    EXPECT_EQ(host_view.cell(1, 2), "0");
 }
 
 // A player who clicks again after sending sends nothing more: the host waits for the others.

@@ -119,8 +119,10 @@ class HeadlessPlayer {
     void send(Clock::time_point now) {
         send_at_.reset();
         if (!view_.send_offered()) return;
-        const int box = options_.rule.choose(view_, random_);
-        if (box != 0) client_.choose_answer(box);
+        int box = options_.rule.choose(view_, random_);
+        // OK with nothing chosen sends nothing: a pupil without a box of its own guesses one.
+        if (box == 0) box = std::uniform_int_distribution<int>(1, 4)(random_);
+        client_.choose_answer(box);
         const uint8_t choice = client_.chosen_answer();
         if (!attempt([this] { client_.send_answer(); })) {
             send_at_ = now + question_period;  // pressed again a moment later

@@ -19,6 +19,8 @@ class HeadlessPlayerView : public PlayerView {
     void set_question_text(const Text& text) override { question_ = text; }
     void set_answer_text(int n, const Text& text) override { answers_.at(n - 1) = text; }
     void set_answer_colour(int, ChoiceColour) override {}
+    void set_status(const Text&) override {}
+    void set_game_over(const Text&) override {}
     void start_question_timer() override { question_timer_ = true; }
     void start_change_timer() override { change_timer_ = true; }
     void set_name_hint(const Text&) override {}

@@ -11,6 +11,7 @@
 #include "tests/support/fixture_cases.h"
 #include "tests/support/io_error_expect.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/test_question.h"
 
 namespace {
 
@@ -20,7 +21,8 @@ struct Reading {
     std::string text;  // UTF-8
 };
 
-using Read = std::function<std::string(ExchangeFolder&)>;
+// The file as read, in the words of expected.tsv; nothing when the reader passes it over.
+using Read = std::function<std::optional<std::string>(ExchangeFolder&)>;
 
 // Reads the case's bytes as the message file `name` of a fresh game folder.
 Reading reading_of(const FixtureCase& c, const std::string& name, const Read& read) {
@@ -29,7 +31,14 @@ Reading reading_of(const FixtureCase& c, const std::string& name, const Read& re
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizhost");
     Reading reading{"read", ""};
-    const IoError error = io_error_of([&] { reading.text = read(folder); });
+    const IoError error = io_error_of([&] {
+        const std::optional<std::string> text = read(folder);
+        if (text) {
+            reading.text = *text;
+        } else {
+            reading.outcome = "none";
+        }
+    });
     if (error.code() != 0) reading = {"error", std::to_string(error.code())};
     EXPECT_FALSE(file.is_open()) << "the file stays open after the reading";
     return reading;
@@ -60,6 +69,19 @@ TEST(MessageCases, RegistrationFiles) {
     expect_cases("registration", "start1", [](ExchangeFolder& folder) {
         const std::optional<Text> name = folder.read_registration(1);
         return name ? utf8_from_cp1251(*name) : std::string("<no registration>");
+    });
+}
+
+TEST(MessageCases, ResultsFiles) {
+    expect_cases("results", "itogi", [](ExchangeFolder& folder) -> std::optional<std::string> {
+        const std::optional<QuestionResults> r = folder.read_results();
+        if (!r) return std::nullopt;
+        std::string shown = std::to_string(r->position) + " " + utf8_from_cp1251(r->question) +
+                            " right " + std::to_string(r->correct);
+        if (r->game_over) shown += " game over";
+        shown += " ·";
+        if (r->count > 0) shown += " " + results_rows(*r);
+        return shown;
     });
 }
 

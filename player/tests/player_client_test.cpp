@@ -240,6 +240,17 @@ TEST_F(PlayerClientTest, QuestionAlreadyInTheFolderOpensSendingAfterRegistration
     EXPECT_TRUE(player.view.send_offered());
 }
 
+// A pupil of a folder of its own, registered, with the question "Q" on screen and sending open.
+struct PupilAtQuestion {
+    PupilAtQuestion() {
+        program.register_as("Me");
+        folder.write("vopros", question_file("Q", "a", "b", "c", "d"));
+        program.tick();
+    }
+    ScratchFolder folder;
+    PlayerProgram program{folder.path()};
+};
+
 TEST_F(PlayerClientTest, SendWritesPlayerNumberAndLastChoice) {
     struct Case {
         const char* what;
@@ -248,18 +259,15 @@ TEST_F(PlayerClientTest, SendWritesPlayerNumberAndLastChoice) {
         std::string red;
     };
     const Case cases[] = {
-        {"no click", {}, "1\r\n0\r\n", ""},
         {"box 2, then box 4", {2, 4}, "1\r\n4\r\n", "4"},
         {"box 3 twice", {3, 3}, "1\r\n3\r\n", "3"},
         {"box 1", {1}, "1\r\n1\r\n", "1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchFolder folder;
-        PlayerProgram program(folder.path());
-        program.register_as("Me");
-        folder.write("vopros", question_file("Q", "a", "b", "c", "d"));
-        program.tick();
+        PupilAtQuestion pupil;
+        ScratchFolder& folder = pupil.folder;
+        PlayerProgram& program = pupil.program;
         for (int n : c.clicks) program.client.choose_answer(n);
         program.client.send_answer();
 
@@ -269,7 +277,26 @@ TEST_F(PlayerClientTest, SendWritesPlayerNumberAndLastChoice) {
         EXPECT_FALSE(program.view.send_offered());
         EXPECT_EQ(program.client.last_question(), "Q");
         EXPECT_EQ(program.client.last_answer_file(), 1);
+        EXPECT_EQ(utf8_from_cp1251(program.view.status()), "Ответ принят");
     }
+}
+
+// OK with nothing chosen would send an answer of no box, which can only earn 0: nothing is
+// sent, sending stays open, and the pupil is told what to do.
+TEST_F(PlayerClientTest, OkWithNothingChosenSendsNothingAndSaysWhy) {
+    register_and_show("Q");
+    player.client.send_answer();
+    EXPECT_EQ(dir.entries(), std::set<std::string>({"start1", "vopros"}));
+    EXPECT_TRUE(player.view.send_offered());
+    EXPECT_EQ(player.client.last_question(), "Q") << "the question stays the one to answer";
+    EXPECT_EQ(utf8_from_cp1251(player.view.status()),
+              "Сначала выберите ответ: щёлкните по нему или нажмите 1, 2, 3 или 4.");
+
+    // The choice takes the hint away; then the answer goes.
+    player.client.choose_answer(3);
+    EXPECT_EQ(player.view.status(), "");
+    player.client.send_answer();
+    EXPECT_EQ(answer_file(1), "1\r\n3\r\n");
 }
 
 TEST_F(PlayerClientTest, PlayerTwelveChoosingBoxThree) {
@@ -284,70 +311,75 @@ TEST_F(PlayerClientTest, PlayerTwelveChoosingBoxThree) {
     EXPECT_EQ(answer_file(1), "5\r\n2\r\n");
 }
 
-TEST_F(PlayerClientTest, ClickAfterSendingMovesTheHighlightOnly) {
+// Once an answer is sent the choice is over: a click then neither moves the mark nor waits to
+// be sent with the next question, which starts with nothing chosen.
+TEST_F(PlayerClientTest, AStaleChoiceIsNeverSent) {
     register_and_show("Question one");
     player.client.choose_answer(4);
     player.client.send_answer();
 
     player.client.choose_answer(1);
-    EXPECT_EQ(player.view.red_boxes(), "1");
-    EXPECT_EQ(player.client.chosen_answer(), 1);
+    EXPECT_EQ(player.view.red_boxes(), "4") << "the box sent stays marked";
+    EXPECT_EQ(player.client.chosen_answer(), 0);
     EXPECT_FALSE(player.view.send_offered());
     player.tick();
     EXPECT_FALSE(player.view.send_offered()) << "the same question is still shown";
-    EXPECT_EQ(player.view.red_boxes(), "1");
     EXPECT_FALSE(dir.exists("otvet2"));
 
     // The host closes the question, removing its answer files, and asks the next one.
     std::filesystem::remove(dir / "otvet1");
     publish("Question two");
     player.client.question_tick();
-    EXPECT_EQ(player.view.red_boxes(), "1") << "cleared only when the change tick notices";
+    EXPECT_EQ(player.view.red_boxes(), "") << "the mark of the last answer on the new answers";
+    EXPECT_FALSE(player.view.send_offered()) << "open before the change tick notices";
     player.client.change_tick();
-    EXPECT_EQ(player.view.red_boxes(), "");
     EXPECT_TRUE(player.view.send_offered());
     EXPECT_EQ(player.client.last_question(), "Question two");
+    EXPECT_EQ(player.view.status(), "") << "the answer accepted was the last question's";
 
-    // The box clicked after the last send is still the stored choice.
     player.client.send_answer();
-    EXPECT_EQ(answer_file(1), "1\r\n1\r\n");
+    EXPECT_FALSE(dir.exists("otvet1")) << "a choice of the last question was sent";
 }
 
 // A send answers the question on screen at that moment, even one that the change tick has not
 // noticed yet: that question then opens nothing more.
 TEST_F(PlayerClientTest, SendAnswersTheQuestionOnScreen) {
     register_and_show("Question one");
+    player.client.choose_answer(1);
     publish("Question two");
     player.client.question_tick();
+    EXPECT_EQ(player.view.red_boxes(), "") << "the choice for question one stays";
     player.client.send_answer();
+    EXPECT_FALSE(dir.exists("otvet1")) << "the choice for question one was sent";
+    player.client.choose_answer(3);
+    player.client.send_answer();
+    EXPECT_EQ(answer_file(1), "1\r\n3\r\n");
     EXPECT_EQ(player.client.last_question(), "Question two");
     player.tick();
     EXPECT_FALSE(player.view.send_offered());
 }
 
 // The change timer runs from registration on, so every new question starts with no box
-// highlighted, also for a player who never sent on the question before. The stored choice
-// is left alone, as after a send.
-TEST_F(PlayerClientTest, NewQuestionClearsTheHighlightAlsoBeforeTheFirstSend) {
+// highlighted and nothing chosen, also for a player who never sent on the question before.
+TEST_F(PlayerClientTest, ANewQuestionStartsWithNothingChosen) {
     register_and_show("Question one");
     player.client.choose_answer(2);
     publish("Question two");
     player.tick();
     EXPECT_EQ(player.view.red_boxes(), "");
     EXPECT_TRUE(player.view.send_offered());
-    EXPECT_EQ(player.client.chosen_answer(), 2);
+    EXPECT_EQ(player.client.chosen_answer(), 0);
 }
 
-TEST_F(PlayerClientTest, BoxClickedBeforeTheFirstQuestion) {
+TEST_F(PlayerClientTest, ABoxClickedBeforeTheFirstQuestionChoosesNothing) {
     player.register_as("Me");
     player.client.choose_answer(3);
-    EXPECT_EQ(player.view.red_boxes(), "3");
-    EXPECT_FALSE(player.view.send_offered());
+    EXPECT_EQ(player.view.red_boxes(), "");
+    EXPECT_EQ(player.client.chosen_answer(), 0);
     publish("Question one");
     player.tick();
-    EXPECT_EQ(player.view.red_boxes(), "");
     EXPECT_TRUE(player.view.send_offered());
-    EXPECT_EQ(player.client.chosen_answer(), 3);
+    EXPECT_EQ(player.client.chosen_answer(), 0);
 }
 
 // After a send on one question the host shows another question file; sending opens again only
@@ -394,13 +426,16 @@ TEST_F(PlayerClientTest, QuestionFileShapes) {
         ScratchFolder folder;
         PlayerProgram program(folder.path());
         program.register_as("Me");
+        folder.write("vopros", question_file("Before", "a", "b", "c", "d"));
+        program.tick();
         program.client.choose_answer(2);
         folder.write("vopros", c.bytes);
         program.client.question_tick();
 
         EXPECT_EQ(texts_on_screen(program.view), cp1251_from_utf8(c.text));
-        EXPECT_EQ(program.view.red_boxes(), "2") << "the question tick changes no colour";
-        EXPECT_FALSE(program.view.send_offered()) << "the question tick opens nothing";
+        EXPECT_EQ(program.view.red_boxes(), "") << "a new question starts with nothing chosen";
+        EXPECT_EQ(program.client.chosen_answer(), 0);
+        EXPECT_TRUE(program.view.send_offered()) << "the question tick closes nothing";
     }
 }
 
@@ -442,6 +477,222 @@ TEST_F(PlayerClientTest, FailedSendLeavesEverythingAsItWas) {
     std::filesystem::create_directory(dir.path());
     player.client.send_answer();
     EXPECT_EQ(answer_file(1), "1\r\n2\r\n");
+}
+
+// What the host publishes at a closing, for a class of `count` pupils; row 0 is pupil 1's
+// unless `own` is false, the others are somebody else's.
+struct Closing {
+    std::string question = "Q";
+    int correct = 2;
+    bool game_over = false;
+    int count = 28;
+    bool own = true;
+    QuestionResults::Row row{1, 2, 15, 40, 3};
+};
+
+void publish_results(const ScratchFolder& folder, const Closing& c) {
+    QuestionResults results;
+    results.position = 7;
+    results.question = c.question;
+    results.correct = static_cast<uint8_t>(c.correct);
+    results.game_over = c.game_over;
+    results.count = static_cast<uint8_t>(c.count);
+    for (int i = 0; i < c.count; ++i)
+        results.rows[i] = {static_cast<uint8_t>(i + 1), 1, 0, 0, static_cast<uint8_t>(c.count)};
+    if (c.own) {
+        results.rows[0] = c.row;
+    } else {
+        results.rows[0].player = static_cast<uint8_t>(c.count + 1);
+    }
+    TextLineFile host_file;
+    ExchangeFolder host_folder(host_file, folder / "quizhost");
+    host_folder.write_results(results);
+}
+
+// One question tick after the closing, the pupil sees the right answer in green, its own wrong
+// choice still red, and a line of its points, total and place; after the last question, the
+// end of the game with its final place.
+TEST_F(PlayerClientTest, TheClosingShowsHowTheQuestionWent) {
+    struct Case {
+        const char* what;
+        int sent;  // the box sent, 0: none
+        Closing closing;
+        std::string colours;
+        const char* status;
+        const char* game_over;
+    };
+    const Case cases[] = {
+        {"right and first", 2, {}, "wgww", "+15 · всего 40 · 3-е место из 28", ""},
+        {"right", 2, {.row = {1, 2, 10, 35, 4}}, "wgww", "+10 · всего 35 · 4-е место из 28", ""},
+        {"wrong", 4, {.row = {1, 4, 0, 25, 5}}, "wgwr", "Неверно · всего 25 · 5-е место из 28", ""},
+        {"no answer",
+         0,
+         {.row = {1, 0, 0, 25, 5}},
+         "wgww",
+         "Нет ответа · всего 25 · 5-е место из 28",
+         ""},
+        {"sent, but not counted",
+         3,
+         {.count = 2, .row = {1, 0, 0, 0, 2}},
+         "wgrw",
+         "Ответ не засчитан · всего 0 · 2-е место из 2",
+         ""},
+        {"not in the class", 1, {.own = false}, "rgww", "", ""},
+        {"no box is right",
+         4,
+         {.correct = 0, .row = {1, 4, 0, 25, 5}},
+         "wwwr",
+         "Неверно · всего 25 · 5-е место из 28",
+         ""},
+        {"the last question",
+         2,
+         {.game_over = true, .count = 2, .row = {1, 2, 10, 50, 1}},
+         "wgww",
+         "+10 · всего 50 · 1-е место из 2",
+         "Игра окончена · 1-е место из 2"},
+        {"the last question, not in the class",
+         0,
+         {.game_over = true, .own = false},
+         "wgww",
+         "",
+         "Игра окончена"},
+        {"a tie for the 21st place",
+         4,
+         {.row = {1, 4, 0, 20, 21}},
+         "wgwr",
+         "Неверно · всего 20 · 21-е место из 28",
+         ""},
+        {"another question's results", 4, {.question = "P"}, "wwwr", "Ответ принят", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PupilAtQuestion pupil;
+        ScratchFolder& folder = pupil.folder;
+        PlayerProgram& program = pupil.program;
+        if (c.sent != 0) {
+            program.client.choose_answer(c.sent);
+            program.client.send_answer();
+        }
+        publish_results(folder, c.closing);
+        program.client.question_tick();
+
+        EXPECT_EQ(program.view.colours(), c.colours);
+        EXPECT_EQ(utf8_from_cp1251(program.view.status()), c.status);
+        EXPECT_EQ(utf8_from_cp1251(program.view.game_over()), c.game_over);
+        EXPECT_FALSE(program.view.send_offered());
+    }
+}
+
+// The place is an ordinal of the neuter "место": one letter "е" for every number.
+TEST_F(PlayerClientTest, PlacesAreWrittenAsRussianOrdinals) {
+    for (int place : {1, 2, 3, 4, 5, 11, 12, 20, 21, 22, 23, 40, 99, 100}) {
+        PupilAtQuestion pupil;
+        ScratchFolder& folder = pupil.folder;
+        PlayerProgram& program = pupil.program;
+        publish_results(folder, {.count = 100, .row = {1, 0, 0, 0, static_cast<uint8_t>(place)}});
+        program.client.question_tick();
+        EXPECT_EQ(utf8_from_cp1251(program.view.status()),
+                  "Нет ответа · всего 0 · " + std::to_string(place) + "-е место из 100");
+    }
+}
+
+// Question "Q" answered wrongly with box 4 and closed: the results are on screen.
+class ClosedQuestionTest : public PlayerClientTest {
+  protected:
+    void SetUp() override {
+        register_and_show("Q");
+        player.client.choose_answer(4);
+        player.client.send_answer();
+        publish_results(dir, {.row = {1, 4, 0, 25, 5}});
+        player.tick();
+        ASSERT_EQ(player.view.colours(), "wgwr");
+    }
+};
+
+TEST_F(ClosedQuestionTest, TakesNoMoreChoiceAndTheNextQuestionStartsClean) {
+    // Closed: a click or OK does nothing, and the change tick opens nothing.
+    player.client.choose_answer(1);
+    player.client.send_answer();
+    player.tick();
+    EXPECT_EQ(player.view.colours(), "wgwr");
+    EXPECT_FALSE(player.view.send_offered());
+    EXPECT_FALSE(dir.exists("otvet2"));
+
+    // The next question: its answers never show the last one's colours, not even for the moment
+    // until the change tick; its results file is not the last one's.
+    std::filesystem::remove(dir / "itogi");
+    publish("Next");
+    player.client.question_tick();
+    EXPECT_EQ(player.view.colours(), "wwww");
+    EXPECT_EQ(player.view.status(), "");
+    player.client.change_tick();
+    EXPECT_TRUE(player.view.send_offered());
+    EXPECT_EQ(player.client.chosen_answer(), 0);
+}
+
+// A question whose text repeats the one before is not noticed as new (sending stays closed),
+// but the colours of the closed one never stand on its other answers.
+TEST_F(ClosedQuestionTest, ItsColoursGoWithItsAnswers) {
+    player.tick();
+    EXPECT_EQ(player.view.colours(), "wgwr") << "the same question file read again";
+
+    std::filesystem::remove(dir / "itogi");
+    publish("Q", "b1", "b2", "b3", "b4");
+    player.client.question_tick();
+    EXPECT_EQ(player.view.colours(), "wwww");
+    EXPECT_EQ(player.view.status(), "");
+}
+
+// A question closed before the change tick has noticed it: the mark is the answer sent for it,
+// never one sent for the question before.
+TEST_F(PlayerClientTest, AQuestionClosedAtOnceMarksNoEarlierAnswer) {
+    register_and_show("Q");
+    player.client.choose_answer(4);
+    player.client.send_answer();
+    std::filesystem::remove(dir / "otvet1");
+    publish("Next");
+    player.client.question_tick();
+    publish_results(dir, {.question = "Next", .row = {1, 0, 0, 0, 3}});
+    player.client.question_tick();
+    EXPECT_EQ(player.view.colours(), "wgww");
+    EXPECT_EQ(utf8_from_cp1251(player.view.status()), "Нет ответа · всего 0 · 3-е место из 28");
+}
+
+// A pupil who registers while the results of a question are out sees them and cannot answer
+// that question: the change tick takes it for seen.
+TEST_F(PlayerClientTest, ResultsAlreadyOutCloseTheQuestionForALatecomer) {
+    publish("Q");
+    publish_results(dir, {.own = false});
+    player.register_as("Late");
+    player.tick();
+    EXPECT_EQ(player.view.colours(), "wgww");
+    EXPECT_FALSE(player.view.send_offered());
+    player.tick();
+    EXPECT_FALSE(player.view.send_offered());
+}
+
+// However long the question, the results file keeps its first bytes, and they name it.
+TEST_F(PlayerClientTest, ALongQuestionIsKnownByItsFirstBytes) {
+    const std::string question(QuestionResults::question_limit + 900, 'x');
+    register_and_show(question);
+    publish_results(dir, {.question = question});
+    player.client.question_tick();
+    EXPECT_EQ(player.view.colours(), "wgww");
+}
+
+// A broken or forged results file shows nothing and no error box.
+TEST_F(PlayerClientTest, ABrokenResultsFileShowsNothing) {
+    register_and_show("Q");
+    player.client.choose_answer(1);
+    player.client.send_answer();
+    for (const char* bytes :
+         {"", "7\r\nQ\r\n2\r\n0\r\n1\r\n", "seven\r\nQ\r\n", "7\r\nQ\r\n9\r\n0\r\n0\r\nend\r\n"}) {
+        SCOPED_TRACE(bytes);
+        dir.write("itogi", bytes);
+        EXPECT_NO_THROW(player.tick());
+        EXPECT_EQ(player.view.colours(), "rwww");
+        EXPECT_EQ(utf8_from_cp1251(player.view.status()), "Ответ принят");
+    }
 }
 
 }  // namespace

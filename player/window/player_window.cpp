@@ -113,6 +113,16 @@ void PlayerWindow::create_controls() {
     set_text_colour(label3_, form_colour::red);
     label3_->hide();
 
+    label4_ = new QLabel(form_);
+    label4_->setObjectName("Label4");
+    label4_->setFont(form_font("Tahoma", 19, true));
+    label4_->hide();
+
+    label5_ = new QLabel(form_);
+    label5_->setObjectName("Label5");
+    label5_->setFont(form_font("Tahoma", 24, true));
+    label5_->hide();
+
     memo_v_ = make_memo(form_, "MemoV", form_font("Tahoma", 29, true));
     set_text_colour(memo_v_, form_colour::red);
 
@@ -274,7 +284,20 @@ void PlayerWindow::closeEvent(QCloseEvent* event) {
 // window itself; the buttons and the text boxes use Enter themselves.
 void PlayerWindow::keyPressEvent(QKeyEvent* event) {
     if (press_default_button(*event, {bitbtn1_, bitbtn2_})) return;
+    if (choose_by_key(*event)) return;
     QWidget::keyPressEvent(event);
+}
+
+// Keys 1 to 4, on the main block or on the keypad, choose an answer box as a click does. They
+// reach the window from the read-only boxes and the send button, which do not use them; the
+// name field, shown only before the boxes are, keeps them as text.
+bool PlayerWindow::choose_by_key(const QKeyEvent& key) {
+    if (key.key() < Qt::Key_1 || key.key() > Qt::Key_4) return false;
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    const int n = key.key() - Qt::Key_1 + 1;
+    if (memo_.at(n - 1)->isHidden()) return false;
+    guarded(this, [this, n] { client_->choose_answer(n); });
+    return true;
 }
 
 Text PlayerWindow::name_text() {
@@ -317,8 +340,28 @@ void PlayerWindow::set_answer_text(int n, const Text& text) {
 }
 
 void PlayerWindow::set_answer_colour(int n, ChoiceColour colour) {
-    memo_.at(n - 1)->set_background(colour == ChoiceColour::red ? form_colour::red
-                                                                : window_colour());
+    QColor shade = window_colour();
+    if (colour == ChoiceColour::red) shade = form_colour::red;
+    if (colour == ChoiceColour::green) shade = form_colour::green;
+    memo_.at(n - 1)->set_background(shade);
+}
+
+void PlayerWindow::set_status(const Text& text) {
+    // In the gap between the question box (down to 265) and the upper answer boxes (from 304).
+    show_centred(label4_, text, 272);
+}
+
+void PlayerWindow::set_game_over(const Text& text) {
+    // Where the registration prompt stood, under the product name.
+    show_centred(label5_, text, 72);
+}
+
+// A label centred across the screen as the name field is; hidden when the text is empty.
+void PlayerWindow::show_centred(QLabel* label, const Text& text, int top) {
+    label->setText(to_screen(text));
+    label->adjustSize();
+    label->move((screen_width_ - label->width()) / 2, top);
+    label->setVisible(!text.empty());
 }
 
 void PlayerWindow::start_question_timer() {
@@ -330,11 +373,8 @@ void PlayerWindow::start_change_timer() {
 }
 
 void PlayerWindow::set_name_hint(const Text& hint) {
-    label3_->setText(to_screen(hint));
-    label3_->adjustSize();
-    // Under the register button, centred across the screen as the name field is.
-    label3_->move((screen_width_ - label3_->width()) / 2, 208);
-    label3_->setVisible(!hint.empty());
+    // Under the register button.
+    show_centred(label3_, hint, 208);
 }
 
 void PlayerWindow::focus_name_field() {

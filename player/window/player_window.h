@@ -42,6 +42,8 @@ class PlayerWindow : public QWidget, public PlayerView {
     void set_question_text(const Text& text) override;
     void set_answer_text(int n, const Text& text) override;
     void set_answer_colour(int n, ChoiceColour colour) override;
+    void set_status(const Text& text) override;
+    void set_game_over(const Text& text) override;
     void start_question_timer() override;
     void start_change_timer() override;
     void set_name_hint(const Text& hint) override;
@@ -61,6 +63,8 @@ class PlayerWindow : public QWidget, public PlayerView {
     void place_controls(const PlayerLayout& layout);
     void update_scroll_range();
     QWidget* control(PlayerControl control) const;
+    void show_centred(QLabel* label, const Text& text, int top);
+    bool choose_by_key(const QKeyEvent& key);
 
     void FormCreate();
     void FormShow();
@@ -83,6 +87,8 @@ class PlayerWindow : public QWidget, public PlayerView {
     QLabel* label1_ = nullptr;
     QLabel* label2_ = nullptr;
     QLabel* label3_ = nullptr;  // the hint under the name field
+    QLabel* label4_ = nullptr;  // what became of the answer, between the question and the answers
+    QLabel* label5_ = nullptr;  // the end of the game, where the prompt stood
     MemoBox* memo_v_ = nullptr;
     std::array<MemoBox*, 4> memo_{};  // memo_[0] is Memo1
     BitmapButton* bitbtn1_ = nullptr;

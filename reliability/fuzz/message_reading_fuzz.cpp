@@ -1,6 +1,7 @@
-// The readers of the three message files over arbitrary content: read_question, read_registration
-// and read_answer give what ReadingModel reads from the same bytes, or the invalid-number error,
-// and never leave the file open.
+// The readers of the message files over arbitrary content: read_question, read_registration
+// and read_answer give what ReadingModel reads from the same bytes, or the invalid-number error;
+// read_results gives nothing or results that a host could have written, never an error; none
+// leaves the file open.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     put_fuzz_file("vopros", content);
     put_fuzz_file("start7", content);
     put_fuzz_file("otvet7", content);
+    put_fuzz_file("itogi", content);
     TextLineFile file;
     ExchangeFolder folder(file, fuzz_folder() + "quizhost");
     // A message file's data ends after its first bytes, however long the file.
@@ -52,6 +54,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             require(!(player && answer), "code 106 for an answer file of two numbers");
         }
         require(!file.is_open(), "read_answer left the file open");
+    }
+    {
+        std::optional<QuestionResults> got;
+        try {
+            got = folder.read_results();
+        } catch (const IoError& e) {
+            require(false, "read_results raised code " + std::to_string(e.code()));
+        }
+        require(!file.is_open(), "read_results left the file open");
+        if (got) {
+            require(got->position >= 1 && got->correct <= 4 && got->count <= 100 &&
+                        got->question.size() <= QuestionResults::question_limit,
+                    "read_results gave a header out of range");
+            for (int i = 0; i < got->count; ++i) {
+                const QuestionResults::Row& row = got->rows[i];
+                require(row.player >= 1 && row.player <= 100 && row.answer <= 4 && row.place >= 1 &&
+                            row.place <= got->count,
+                        "read_results gave a row out of range");
+            }
+            // What was read is what a host writes: written again, it reads back the same.
+            folder.write_results(*got);
+            const std::optional<QuestionResults> again = folder.read_results();
+            require(again && again->position == got->position && again->question == got->question &&
+                        again->correct == got->correct && again->game_over == got->game_over &&
+                        again->count == got->count,
+                    "the results written again read back otherwise");
+            for (int i = 0; i < got->count; ++i) {
+                const QuestionResults::Row& a = got->rows[i];
+                const QuestionResults::Row& b = again->rows[i];
+                require(a.player == b.player && a.answer == b.answer && a.points == b.points &&
+                            a.total == b.total && a.place == b.place,
+                        "row " + std::to_string(i + 1) + " written again reads back otherwise");
+            }
+        }
     }
     return 0;
 }

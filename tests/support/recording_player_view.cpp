@@ -48,3 +48,10 @@ std::string RecordingPlayerView::red_boxes() const {
     }
     return boxes;
 }
+
+std::string RecordingPlayerView::colours() const {
+    std::string letters;
+    for (ChoiceColour colour : colours_)
+        letters += colour == ChoiceColour::red ? 'r' : colour == ChoiceColour::green ? 'g' : 'w';
+    return letters;
+}

@@ -24,6 +24,8 @@ class RecordingPlayerView : public PlayerView {
     void set_question_text(const Text& text) override { question_ = text; }
     void set_answer_text(int n, const Text& text) override;
     void set_answer_colour(int n, ChoiceColour colour) override;
+    void set_status(const Text& text) override { status_ = text; }
+    void set_game_over(const Text& text) override { game_over_ = text; }
     void start_question_timer() override { question_timer_ = true; }
     void start_change_timer() override { change_timer_ = true; }
     void set_name_hint(const Text& hint) override { hint_ = hint; }
@@ -55,6 +57,10 @@ class RecordingPlayerView : public PlayerView {
     ChoiceColour answer_colour(int n) const { return colours_.at(n - 1); }
     // The boxes coloured red, as a text of their numbers: "" for none, "4" or "14".
     std::string red_boxes() const;
+    // The boxes as letters, one for each: "w" window, "r" red, "g" green; "wgrw".
+    std::string colours() const;
+    const Text& status() const { return status_; }
+    const Text& game_over() const { return game_over_; }
     bool question_timer_on() const { return question_timer_; }
     bool change_timer_on() const { return change_timer_; }
 
@@ -71,6 +77,8 @@ class RecordingPlayerView : public PlayerView {
     Text question_;
     std::array<Text, 4> answers_;
     std::array<ChoiceColour, 4> colours_{};
+    Text status_;
+    Text game_over_;
     bool question_timer_ = false;
     bool change_timer_ = false;
 };

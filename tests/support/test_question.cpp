@@ -46,3 +46,15 @@ int points_for(int answer, int correct, int place_in_sending_order) {
     if (answer != correct) return 0;
     return place_in_sending_order == 1 ? 15 : 10;
 }
+
+std::string results_rows(const QuestionResults& results) {
+    std::string shown;
+    for (int i = 0; i < results.count; ++i) {
+        const QuestionResults::Row& row = results.rows[i];
+        if (!shown.empty()) shown += " ";
+        shown += std::to_string(row.player) + ":" + std::to_string(row.answer) + "/" +
+                 std::to_string(row.points) + "/" + std::to_string(row.total) + "/" +
+                 std::to_string(row.place);
+    }
+    return shown;
+}

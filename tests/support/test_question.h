@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/exchange_folder.h"
 #include "exchange/io_error.h"
 
 // A question of a test's bank, in Windows-1251 as the files hold it.
@@ -32,3 +33,7 @@ std::string question_file(const TestQuestion& question);
 // and sent later, 0 otherwise. The rule as a teacher states it, against which the game's
 // scoreboard is checked.
 int points_for(int answer, int correct, int place_in_sending_order);
+
+// The rows of a results file as a test compares them: "pupil:answer/points/total/place" for each
+// row in order, separated by blanks ("2:1/15/15/1 4:3/0/10/2").
+std::string results_rows(const QuestionResults& results);

@@ -421,8 +421,9 @@ void HostWindowTest::a_game_through_the_window() {
     QCOMPARE(memo3->background(), form_colour::green);
     QVERIFY(!start->isHidden());
     QVERIFY2(!start->isEnabled(), "the bank is exhausted");
+    // The results of the last question stay for the pupils, as the question does.
     QCOMPARE(entries_of(folder),
-             QStringList({"bank.txt", "start1", "start2", "vedushchiy", "vopros"}));
+             QStringList({"bank.txt", "itogi", "start1", "start2", "vedushchiy", "vopros"}));
 }
 
 void HostWindowTest::scoreboard_grows_with_the_players() {

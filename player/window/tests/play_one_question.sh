@@ -21,13 +21,7 @@ game=$work/game
 mkdir -p "$game" "$shots"
 rm -f "$shots"/*.png
 
-on_failure() {
-    echo "The folder holds: $(cd "$game" && ls -A | tr '\n' ' ')"
-    import -window root "$shots/failure.png" 2>/dev/null || true
-    echo "The screen at the failure: $shots/failure.png"
-    echo "What the programs wrote:"
-    cat "$work/programs.log" 2>/dev/null || true
-}
+on_failure() { game_failure_report "$game" "$shots"; }
 
 exists() { [[ -e $game/$1 ]]; }
 gone() { [[ ! -e $game/$1 ]]; }
@@ -113,13 +107,13 @@ answer "$player2_window" 254 494 otvet2 # Memo3 at (8, 434)
 expect_bytes "$game/otvet2" '2\r\n3\r\n'
 kill -CONT "$host"
 
-# With both answers in, the host scores the question and takes the answer files away; the
-# question file stays while the host runs.
+# With both answers in, the host scores the question, takes the answer files away and
+# publishes the results for the pupils; the question file stays while the host runs.
 wait_until "the answer files to go" gone otvet1
 wait_until "otvet2 to go" gone otvet2
 activate "$host_window"
 shot host_scored
-expect_folder "$game" "quizhost quizplayer start1 start2 vedushchiy vopros "
+expect_folder "$game" "itogi quizhost quizplayer start1 start2 vedushchiy vopros "
 
 # A player leaves: Alt+F4 asks first; Enter answers No, which the dialog holds by default.
 activate "$player1_window"
@@ -133,7 +127,7 @@ wait_until "the confirmation to close on No" only_main_window "$player1"
 close_with_yes "$player1" "$player1_window" "the first player"
 close_with_yes "$player2" "$player2_window" "the second player"
 # Players delete nothing when they end.
-expect_folder "$game" "quizhost quizplayer start1 start2 vedushchiy vopros "
+expect_folder "$game" "itogi quizhost quizplayer start1 start2 vedushchiy vopros "
 
 # The host ends after Yes and leaves the folder clean: no registration, answer or question
 # file, and no mark.

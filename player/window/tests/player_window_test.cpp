@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -152,6 +153,7 @@ class PlayerWindowTest : public QObject {
     void a_click_is_a_left_press_and_release_inside();
     void keyboard_before_registration();
     void keyboard_after_registration();
+    void shows_how_the_question_went();
 
     void asks_before_closing_data();
     void asks_before_closing();
@@ -178,6 +180,8 @@ class PlayerWindowTest : public QObject {
     MemoBox* memo(int n) const;
     QTimer* timer(const char* name) const;
     QWidget* focus() const { return QApplication::focusWidget(); }
+    // What a screen reader is told of a shown control; empty for a hidden one.
+    QString accessible_text(const char* name) const;
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void type(const QString& text);
@@ -251,6 +255,14 @@ T* PlayerWindowTest::control(const char* name) const {
     T* found = window_->findChild<T*>(name);
     if (found == nullptr) qWarning() << "the window has no control" << name;
     return found;
+}
+
+QString PlayerWindowTest::accessible_text(const char* name) const {
+    QWidget* widget = control(name);
+    if (widget == nullptr || widget->isHidden()) return QString();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible == nullptr ? QString("(not accessible)")
+                                 : accessible->text(QAccessible::Name);
 }
 
 MemoBox* PlayerWindowTest::memo(int n) const {
@@ -607,9 +619,9 @@ void PlayerWindowTest::follows_the_question_and_sends() {
     // Sending is closed: Enter sends nothing more.
     QCOMPARE(files(), QStringList({"otvet1", "start1", "vopros"}));
 
-    // After sending a click still moves the highlight, but nothing can be sent.
+    // After sending a click changes nothing: the box sent stays marked, nothing can be sent.
     click_answer(1);
-    check_colours(1);
+    check_colours(4);
     QTest::mouseClick(send, Qt::LeftButton);
     QCOMPARE(files(), QStringList({"otvet1", "start1", "vopros"}));
 
@@ -620,14 +632,22 @@ void PlayerWindowTest::follows_the_question_and_sends() {
     QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), tick_wait_ms);
     check_colours(0);
 
-    // Tab from the clicked box on to the send button, and Enter on it: the click made after
-    // the last send is what goes.
+    // Tab from the clicked box on to the send button, and Enter on it: nothing was chosen for
+    // this question, so nothing goes, and the pupil is told why.
     QCOMPARE(focus(), memo(1));
     for (int step = 0; step < 4; ++step) press(Qt::Key_Tab);
     QCOMPARE(focus(), send);
     press(Qt::Key_Return);
+    QCOMPARE(files(), QStringList({"otvet1", "start1", "vopros"}));
+    QVERIFY(send->isEnabled());
+    QCOMPARE(accessible_text("Label4"),
+             QString("Сначала выберите ответ: щёлкните по нему или нажмите 1, 2, 3 или 4."));
+    click_answer(1);
+    QVERIFY(control("Label4")->isHidden());
+    press(Qt::Key_Return);
     QCOMPARE(file("otvet2"), QByteArray("1\r\n1\r\n"));
     QVERIFY(!send->isEnabled());
+    QCOMPARE(accessible_text("Label4"), QString("Ответ принят"));
 }
 
 void PlayerWindowTest::enter_on_the_window_sends() {
@@ -641,8 +661,12 @@ void PlayerWindowTest::enter_on_the_window_sends() {
     QTRY_VERIFY_WITH_TIMEOUT(control("BitBtn2")->isEnabled(), tick_wait_ms);
     QCOMPARE(focus(), window_.get());
 
+    // Key 2 chooses the second box as a click does, and the focus stays on the window.
+    press(Qt::Key_2);
+    check_colours(2);
+    QCOMPARE(focus(), window_.get());
     press(Qt::Key_Return);
-    QCOMPARE(file("otvet2"), QByteArray("1\r\n0\r\n"));
+    QCOMPARE(file("otvet2"), QByteArray("1\r\n2\r\n"));
     QCOMPARE(file("otvet1"), QByteArray("7\r\n2\r\n"));
 
     // Sending is closed now: Enter presses nothing.
@@ -658,8 +682,9 @@ void PlayerWindowTest::enter_sends_again_after_a_send_with_the_mouse() {
     write_question({"Первый?", "а", "б", "в", "г"});
     wait_for_question("Первый?");
     QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), tick_wait_ms);
+    click_answer(1);
     QTest::mouseClick(send, Qt::LeftButton);
-    QCOMPARE(file("otvet1"), QByteArray("1\r\n0\r\n"));
+    QCOMPARE(file("otvet1"), QByteArray("1\r\n1\r\n"));
     QCOMPARE(focus(), window_.get());
 
     write_question({"Второй?", "а", "б", "в", "г"});
@@ -672,12 +697,19 @@ void PlayerWindowTest::enter_sends_again_after_a_send_with_the_mouse() {
     write_question({"Третий?", "а", "б", "в", "г"});
     wait_for_question("Третий?");
     QTRY_VERIFY_WITH_TIMEOUT(send->isEnabled(), tick_wait_ms);
+    press(Qt::Key_4, Qt::KeypadModifier);
     press(Qt::Key_Return);
-    QCOMPARE(file("otvet3"), QByteArray("1\r\n0\r\n"));
+    QCOMPARE(file("otvet3"), QByteArray("1\r\n4\r\n"));
 }
 
 void PlayerWindowTest::a_click_is_a_left_press_and_release_inside() {
     register_as_pupil();
+    // Before any question the boxes take no choice.
+    click_answer(3);
+    check_colours(0);
+    write_question({"Вопрос", "один", "два", "три", "четыре"});
+    wait_for_question("Вопрос");
+    QTRY_VERIFY_WITH_TIMEOUT(control("BitBtn2")->isEnabled(), tick_wait_ms);
     QWidget* box = memo(1)->viewport();
 
     // Pressed inside and released outside: no click.
@@ -690,8 +722,7 @@ void PlayerWindowTest::a_click_is_a_left_press_and_release_inside() {
                       memo(2)->viewport()->rect().center());
     check_colours(0);
 
-    // The boxes take a choice before any question has come, and a second click on the red
-    // box keeps it red.
+    // A second click on the red box keeps it red.
     click_answer(3);
     check_colours(3);
     QCOMPARE(focus(), memo(3));
@@ -751,11 +782,13 @@ void PlayerWindowTest::keyboard_after_registration() {
     QVERIFY(open_boxes().isEmpty());
     QCOMPARE(files(), QStringList({"start1", "vopros"}));
 
-    // Space on the focused send button sends.
+    // Space on the focused send button sends; key 3 there chooses, as everywhere after
+    // registration.
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(focus()->objectName(), QString("BitBtn2"));
+    press(Qt::Key_3);
     press(Qt::Key_Space);
-    QCOMPARE(file("otvet1"), QByteArray("1\r\n0\r\n"));
+    QCOMPARE(file("otvet1"), QByteArray("1\r\n3\r\n"));
 
     // The disabled send button gives up the focus to the window itself and drops out of the
     // tab order.
@@ -776,9 +809,71 @@ void PlayerWindowTest::keyboard_after_registration() {
     wait_for_question("Ещё вопрос");
     QTRY_VERIFY_WITH_TIMEOUT(control("BitBtn2")->isEnabled(), tick_wait_ms);
     QCOMPARE(focus()->objectName(), QString("MemoV"));
+    press(Qt::Key_1);
+    QCOMPARE(focus()->objectName(), QString("MemoV"));
     press(Qt::Key_Return);
-    QCOMPARE(file("otvet2"), QByteArray("1\r\n0\r\n"));
+    QCOMPARE(file("otvet2"), QByteArray("1\r\n1\r\n"));
     QCOMPARE(control<MemoBox>("MemoV")->toPlainText(), QString("Ещё вопрос"));
+}
+
+// The colour the box shows in its upper left corner, where no text is drawn.
+QColor drawn_background(MemoBox* box) {
+    const QImage picture = box->grab().toImage();
+    return picture.pixelColor(4, picture.height() - 5);
+}
+
+// The closing as the host publishes it: the pupil (number 1) sent box 4, box 2 was right.
+void PlayerWindowTest::shows_how_the_question_went() {
+    register_as_pupil();
+    write_question({"Столица Франции?", "Лондон", "Париж", "Рим", "Берлин"});
+    wait_for_question("Столица Франции?");
+    QTRY_VERIFY_WITH_TIMEOUT(control("BitBtn2")->isEnabled(), tick_wait_ms);
+    press(Qt::Key_4);
+    press(Qt::Key_Return);
+    QCOMPARE(accessible_text("Label4"), QString("Ответ принят"));
+    QVERIFY(control("Label4")->geometry().top() >= control("MemoV")->geometry().bottom());
+    QVERIFY(control("Label4")->geometry().bottom() < memo(1)->geometry().top());
+
+    TextLineFile host_file;
+    ExchangeFolder host_folder(host_file, path("quizhost").toStdString());
+    QuestionResults results;
+    results.position = 9;
+    results.question = cp1251_from_utf8("Столица Франции?");
+    results.correct = 2;
+    results.count = 28;
+    for (int i = 0; i < 28; ++i) results.rows[i] = {static_cast<uint8_t>(i + 1), 2, 10, 30, 1};
+    results.rows[0] = {1, 4, 0, 25, 5};
+    host_folder.write_results(results);
+
+    QTRY_COMPARE_WITH_TIMEOUT(accessible_text("Label4"),
+                              QString("Неверно · всего 25 · 5-е место из 28"), tick_wait_ms);
+    QCOMPARE(drawn_background(memo(2)), form_colour::green);
+    QCOMPARE(drawn_background(memo(4)), form_colour::red);
+    QCOMPARE(drawn_background(memo(1)), window_colour());
+    QVERIFY(control("Label5")->isHidden());
+    QVERIFY(!control("BitBtn2")->isEnabled());
+    // Closed: keys choose nothing any more.
+    press(Qt::Key_1);
+    QCOMPARE(drawn_background(memo(1)), window_colour());
+
+    // The last question, right this time.
+    write_question({"Столица Италии?", "Милан", "Рим", "Турин", "Неаполь"});
+    wait_for_question("Столица Италии?");
+    QTRY_VERIFY_WITH_TIMEOUT(control("BitBtn2")->isEnabled(), tick_wait_ms);
+    QVERIFY(control("Label4")->isHidden());
+    QCOMPARE(drawn_background(memo(2)), window_colour());
+    click_answer(2);
+    press(Qt::Key_Return);
+    results.position = 10;
+    results.question = cp1251_from_utf8("Столица Италии?");
+    results.game_over = true;
+    results.rows[0] = {1, 2, 10, 35, 1};
+    host_folder.write_results(results);
+    QTRY_COMPARE_WITH_TIMEOUT(accessible_text("Label5"), QString("Игра окончена · 1-е место из 28"),
+                              tick_wait_ms);
+    QCOMPARE(accessible_text("Label4"), QString("+10 · всего 35 · 1-е место из 28"));
+    QCOMPARE(drawn_background(memo(2)), form_colour::green);
+    QVERIFY(control("Label5")->geometry().bottom() < control("MemoV")->geometry().top());
 }
 
 // How a row of `asks_before_closing` or `rejoins_after_a_restart` answers the question.
@@ -824,6 +919,7 @@ void PlayerWindowTest::asks_before_closing() {
     press(Qt::Key_Return);
     write_question({"Вопрос", "один", "два", "три", "четыре"});
     wait_for_question("Вопрос");
+    QTRY_VERIFY_WITH_TIMEOUT(control("BitBtn2")->isEnabled(), tick_wait_ms);
     click_answer(2);
     const QStringList files_before = files();
 
