@@ -26,6 +26,11 @@ class NullHostView : public HostView {
     void set_answer_timer(bool on) override { answer_timer_ = on; }
     std::optional<std::string> ask_bank_file() override { return bank_file_; }
     bool ask(const Text&) override { return true; }
+    void set_question_counter(const Text&) override {}
+    void set_countdown(const Text&) override {}
+    void show_standings(const std::vector<StandingsRow>&, bool, const std::string&) override {}
+    std::string local_moment() override { return "2026-01-01 00-00"; }
+    int64_t milliseconds() override { return 0; }
 
     bool answer_timer_on() const { return answer_timer_; }
 

@@ -62,75 +62,6 @@ host=$last_started
 host_window=$(window_of "$host")
 expect_folder "$game" "quizhost quizplayer "
 
-# --- The scoreboard as the quiz master reads it: the grid at the top left of the host window's
-# client area, below the menu bar, red bold letters 13 pixels high. Only the green channel is
-# kept, in which the red letters are dark and the white cells light; enlarged four times and
-# cut into black and white, tesseract reads them.
-scoreboard_text() {
-    local picture=$1 name=$2
-    local x y
-    x=$(xwininfo -id "$host_window" | sed -n 's/^ *Absolute upper-left X: *//p')
-    y=$(xwininfo -id "$host_window" | sed -n 's/^ *Absolute upper-left Y: *//p')
-    convert "$picture" -crop "250x300+$x+$y" +repage -channel G -separate +channel \
-        -resize 400% -threshold 50% "$shots/$name-ocr.png"
-    tesseract "$shots/$name-ocr.png" - -l rus+eng --psm 6 2>/dev/null | tee "$shots/$name-ocr.txt"
-}
-
-# scoreboard_shows TEXT ROW...: each ROW is "name|points|total" for players 1, 2, ... in turn,
-# with empty points and total for a row that shows only the name; the rows must follow the
-# header in the order of the player numbers. Otherwise says in "mismatch" what differs.
-scoreboard_shows() {
-    local text=$1
-    shift
-    local row player points total line number previous numbers expected
-    previous=$(grep -nF "Участник" <<<"$text" | head -n1) || {
-        mismatch="no header row"
-        return 1
-    }
-    previous=${previous%%:*}
-    for row in "$@"; do
-        IFS='|' read -r player points total <<<"$row"
-        line=$(grep -nF "$player" <<<"$text" | head -n1) || {
-            mismatch="no row of $player"
-            return 1
-        }
-        number=${line%%:*}
-        ((number > previous)) || {
-            mismatch="$player is not below the row before"
-            return 1
-        }
-        previous=$number
-        # The numbers that follow the name in its row. Next to Russian letters a 0 reads as
-        # the letter O, Cyrillic or Latin.
-        numbers=$(sed -E 'y/оОoO/0000/; s/[^0-9]+/ /g; s/^ +| +$//g' <<<"${line#*"$player"}")
-        expected="$points $total"
-        expected=${expected# }
-        [[ $numbers == "${expected% }" ]] || {
-            mismatch="the row of $player shows '${line#*:}', expected points '$points' and total '$total'"
-            return 1
-        }
-    done
-}
-
-# expect_scoreboard NAME ROW...: the host window raised and photographed, the scoreboard read
-# as scoreboard_shows tells. The host may not have drawn its last tick yet: pictures until it
-# has.
-expect_scoreboard() {
-    local name=$1
-    shift
-    activate "$host_window"
-    local text mismatch deadline=$((SECONDS + patience))
-    until
-        screenshot "$shots/$name.png"
-        text=$(scoreboard_text "$shots/$name.png" "$name")
-        scoreboard_shows "$text" "$@"
-    do
-        ((SECONDS < deadline)) || fail "$name: $mismatch; OCR read:"$'\n'"$text"
-        sleep 0.2
-    done
-    echo "$name: the scoreboard shows $*"
-}
-
 # --- The quiz master loads the bank: F3, the bank's path typed into the file dialog, Enter.
 # Loading writes nothing into the folder but the host's mark of the game as its own.
 load_bank "$host" "$host_window" "$work/bank.txt"
@@ -296,6 +227,7 @@ send 4 "${right[4]}"
 send 1 "${right[4]}"
 send 2 "$(wrong "${right[4]}")"
 send_last 3 "${right[4]}"
+close_standings "$host" "$host_window" "$shots/standings.png"
 expect_scoreboard question4 "${names[1]}|10|35" "${names[2]}|0|30" "${names[3]}|10|20" \
     "${names[4]}|15|15"
 cp "$shots/question4.png" "$shots/final_scoreboard.png"

@@ -58,8 +58,10 @@ game_failure_report() {
 begin_work() {
     work=$(mktemp -d "/tmp/$1-XXXXXX")
     trap 'end_started; rm -rf "$work"' EXIT
-    # What the programs keep in the user's own settings stays in the scratch folder.
+    # What the programs keep in the user's own settings and documents stays in the scratch folder.
     export XDG_CONFIG_HOME=$work/config
+    export HOME=$work/home
+    mkdir -p "$HOME"
 }
 
 # How long a script waits for what it expects before it calls its absence a failure, in
@@ -209,6 +211,17 @@ close_with_yes() {
     end_of "$pid" "$name"
 }
 
+# close_standings HOST_PID HOST_WINDOW [SCREENSHOT]: the last question of the bank ends the
+# game, and the final standings come up over the host's window; Esc closes them.
+close_standings() {
+    local standings
+    standings=$(dialog_of "$1" "$2")
+    activate "$standings"
+    if [[ -n ${3:-} ]]; then screenshot "$3"; fi
+    keys Escape
+    wait_until "the standings to close" only_main_window "$1"
+}
+
 # watch_reads FOLDER: from now on every read of a file in the folder is noted, by the file's
 # name, so that a script can wait until a program has read a message file.
 watch_reads() {
@@ -235,4 +248,74 @@ expect_folder() {
     local actual
     actual=$(cd "$1" && ls -A | sort | tr '\n' ' ')
     [[ $actual == "$2" ]] || fail "the folder holds '$actual', expected '$2'"
+}
+
+# The scoreboard as the quiz master reads it, for a script that has set "$host_window" and the
+# folder "$shots" for its pictures: the grid at the top left of the host window's
+# client area, below the menu bar, red bold letters 13 pixels high. Only the green channel is
+# kept, in which the red letters are dark and the white cells light; enlarged four times and
+# cut into black and white, tesseract reads them.
+scoreboard_text() {
+    local picture=$1 name=$2
+    local x y
+    x=$(xwininfo -id "$host_window" | sed -n 's/^ *Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$host_window" | sed -n 's/^ *Absolute upper-left Y: *//p')
+    convert "$picture" -crop "250x300+$x+$y" +repage -channel G -separate +channel \
+        -resize 400% -threshold 50% "$shots/$name-ocr.png"
+    tesseract "$shots/$name-ocr.png" - -l rus+eng --psm 6 2>/dev/null | tee "$shots/$name-ocr.txt"
+}
+
+# scoreboard_shows TEXT ROW...: each ROW is "name|points|total" for players 1, 2, ... in turn,
+# with empty points and total for a row that shows only the name; the rows must follow the
+# header in the order of the player numbers. Otherwise says in "mismatch" what differs.
+scoreboard_shows() {
+    local text=$1
+    shift
+    local row player points total line number previous numbers expected
+    previous=$(grep -nF "Участник" <<<"$text" | head -n1) || {
+        mismatch="no header row"
+        return 1
+    }
+    previous=${previous%%:*}
+    for row in "$@"; do
+        IFS='|' read -r player points total <<<"$row"
+        line=$(grep -nF "$player" <<<"$text" | head -n1) || {
+            mismatch="no row of $player"
+            return 1
+        }
+        number=${line%%:*}
+        ((number > previous)) || {
+            mismatch="$player is not below the row before"
+            return 1
+        }
+        previous=$number
+        # The numbers that follow the name in its row. Next to Russian letters a 0 reads as
+        # the letter O, Cyrillic or Latin.
+        numbers=$(sed -E 'y/оОoO/0000/; s/[^0-9]+/ /g; s/^ +| +$//g' <<<"${line#*"$player"}")
+        expected="$points $total"
+        expected=${expected# }
+        [[ $numbers == "${expected% }" ]] || {
+            mismatch="the row of $player shows '${line#*:}', expected points '$points' and total '$total'"
+            return 1
+        }
+    done
+}
+
+# expect_scoreboard NAME ROW...: the host window raised and photographed, the scoreboard read
+# as scoreboard_shows tells. The host may not have drawn its last tick yet: pictures until it
+# has.
+expect_scoreboard() {
+    local name=$1
+    shift
+    activate "$host_window"
+    local text mismatch deadline=$((SECONDS + patience))
+    until
+        screenshot "$shots/$name.png"
+        text=$(scoreboard_text "$shots/$name.png" "$name")
+        scoreboard_shows "$text" "$@"
+    do
+        ((SECONDS < deadline)) || fail "$name: $mismatch; OCR read:"$'\n'"$text"
+        sleep 0.2
+    done
+    echo "$name: the scoreboard shows $*"
 }

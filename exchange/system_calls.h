@@ -89,6 +89,8 @@ class SystemCalls {
     virtual Transferred write(FileHandle file, const char* bytes, std::size_t size) = 0;
     // Empties the file.
     virtual Outcome truncate(FileHandle file) = 0;
+    // Returns once every byte written is on the disk itself, so that a power cut keeps it.
+    virtual Outcome flush(FileHandle file) = 0;
     // The handle is released also when the close reports a failure.
     virtual Outcome close(FileHandle file) = 0;
     // What the name stands for; a symbolic link is never followed (it is `other`), except to a
@@ -108,6 +110,8 @@ class SystemCalls {
     // empty when the file system cannot tell (Windows: the owner SID of GetSecurityInfo, as
     // ConvertSidToStringSidW spells it).
     virtual std::string owner(FileHandle file) = 0;
+    // A new folder; `name_taken` when an entry of that name exists.
+    virtual Outcome make_folder(const std::string& path) = 0;
     // The full path of the running executable; empty when the system cannot tell.
     virtual std::string executable_path() = 0;
     virtual std::string host_name() = 0;

@@ -149,6 +149,8 @@ class PosixSystemCalls final : public SystemCalls {
 
     Outcome close(FileHandle file) override { return result(::close(fd_of(file))); }
 
+    Outcome flush(FileHandle file) override { return result(::fsync(fd_of(file))); }
+
     Entry stat(const std::string& path) override {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) return Entry{};
@@ -184,6 +186,10 @@ class PosixSystemCalls final : public SystemCalls {
         struct stat st;
         if (::fstat(fd_of(file), &st) != 0) return std::string();
         return std::to_string(st.st_uid);
+    }
+
+    Outcome make_folder(const std::string& path) override {
+        return result(::mkdir(path.c_str(), 0777));
     }
 
     std::string executable_path() override {

@@ -120,8 +120,12 @@ bool TextLineFile::publish_new(const std::string& path) {
 
 // Hands the staged file's output over and closes it; the file waits under its private name
 // for its publication.
-void TextLineFile::close_staged() {
+void TextLineFile::close_staged(bool durably) {
     hand_over();
+    if (durably) {
+        Outcome flushed = system_calls().flush(file_);
+        if (!flushed.done()) fail(flushed);
+    }
     FileHandle file = file_;
     file_ = FileHandle::none;
     Outcome closed = system_calls().close(file);
@@ -130,8 +134,16 @@ void TextLineFile::close_staged() {
 }
 
 Entry TextLineFile::publish_replace(const std::string& path) {
+    return replace_with_staged(path, false);
+}
+
+Entry TextLineFile::publish_replace_durably(const std::string& path) {
+    return replace_with_staged(path, true);
+}
+
+Entry TextLineFile::replace_with_staged(const std::string& path, bool durably) {
     if (!publication_.staged() || state_ != State::writing) fail(io_code::not_open_for_output);
-    close_staged();
+    close_staged(durably);
     const Entry published = publication_.staged_entry();
     try {
         publication_.publish_replace(path);
@@ -398,6 +410,21 @@ EntryKind entry_kind(const std::string& path) {
             return EntryKind::other;
     }
     return EntryKind::none;
+}
+
+void make_folder(const std::string& path) {
+    SystemCalls& system = system_calls();
+    // From the top down: each folder once its parent is there.
+    for (size_t end = path.find('/', 1); end != std::string::npos || !path.empty();
+         end = path.find('/', end + 1)) {
+        const std::string folder = path.substr(0, end);
+        if (system.stat(folder + "/").kind != Entry::Kind::folder) {
+            Outcome made = system.make_folder(folder);
+            if (!made.done() && system.stat(folder + "/").kind != Entry::Kind::folder)
+                throw io_error(made, folder);
+        }
+        if (end == std::string::npos || end + 1 == path.size()) return;
+    }
 }
 
 bool file_exists(const std::string& path) {

@@ -60,6 +60,10 @@ class TextLineFile {
     // readers that have the old file open go on reading the old content. Gives what file the
     // name stands for now.
     Entry publish_replace(const std::string& path);
+    // As publish_replace, for a file that must outlive a crash of the computer: its bytes are on
+    // the disk before it takes its name, so that the name holds either the old content or the
+    // new one, whole.
+    Entry publish_replace_durably(const std::string& path);
 
     // Opens a message file for reading. Gives false, without an error, when no regular file of
     // that name exists: a missing name, a symbolic link, a folder, a FIFO or a device all count
@@ -85,7 +89,8 @@ class TextLineFile {
     int peek();
     void skip_line();
     void hand_over();
-    void close_staged();
+    void close_staged(bool durably = false);
+    Entry replace_with_staged(const std::string& path, bool durably);
     void release();
     void fail(int code);
     [[noreturn]] void fail(const Outcome& failure);
@@ -122,6 +127,9 @@ bool file_exists(const std::string& path);
 // Deletes the file if it can: never a file that one of the system's programs has open, never
 // a folder or special entry; every failure is ignored.
 void delete_file(const std::string& path);
+// Creates the folder and every missing folder above it; nothing for those that exist. Any
+// other failure, a file standing under one of the names included, raises an I/O error.
+void make_folder(const std::string& path);
 // The path up to and including its last "/"; empty when it holds none.
 std::string folder_of(const std::string& path);
 // The full path of the running executable.

@@ -42,6 +42,8 @@ class ClassResults {
     };
 
     void clear();
+    // The questions and their points go; the class stays, for a new game with it.
+    void clear_questions() { questions_.clear(); }
     // number from 1 to 100.
     void add_pupil(int number, const Text& name, const Text& shown_name);
     void take_out(int number);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "exchange/code_page.h"
+#include "host/results_file.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ void HostGame::choose_bank() {
     std::optional<std::string> path = view_.ask_bank_file();
     if (!path) return;
     bank_->load(file_, *path);
+    bank_path_ = *path;
+    if (game_over_) begin_new_game_with_the_class();
     view_.show_bank_report(*bank_);
     position_ = 0;
     // A question of the former bank that is still open can be neither scored nor closed
@@ -66,7 +69,26 @@ void HostGame::choose_bank() {
     // question is asked.
     question_open_ = false;
     view_.set_close_question_enabled(false);
+    // The new bank's first question can be asked, also after the last one of a former bank.
+    view_.set_start_enabled(true);
+    show_counter();
     start_registration();
+}
+
+// After the last question of a game a new bank begins a new game with the same class: the
+// pupils keep their numbers, the scores start from nothing and go into a results file of
+// their own.
+void HostGame::begin_new_game_with_the_class() {
+    game_over_ = false;
+    question_score_.fill(0);
+    total_score_.fill(0);
+    results_.clear_questions();
+    results_path_.clear();
+    for (int row = 1; row < next_player_; ++row) {
+        if (!is_player(row)) continue;
+        view_.set_cell(1, row, Text());
+        view_.set_cell(2, row, Text());
+    }
 }
 
 // One game, one host: the first host that marks the folder holds its game until its window
@@ -110,10 +132,19 @@ bool HostGame::may_take_over(const HostMark& holder) {
 void HostGame::start_registration() {
     view_.set_registration_timer(true);
     view_.set_finish_visible(true);
+    registration_finished_ = false;
+    begin_results();
+    keep_game();
 }
 
 void HostGame::registration_tick() {
     keep_question();
+    const uint8_t before = next_player_;
+    take_registrations();
+    if (next_player_ != before) keep_game();
+}
+
+void HostGame::take_registrations() {
     // Player numbers go no further than the score arrays reach: registration files above 100
     // stay unread in the folder.
     while (next_player_ <= max_players) {
@@ -164,6 +195,8 @@ void HostGame::finish_registration() {
     // The registration timer goes on: a pupil who comes late still gets into the game.
     view_.set_start_visible(true);
     view_.set_finish_visible(false);
+    registration_finished_ = true;
+    keep_game();
 }
 
 void HostGame::ask_next_question() {
@@ -195,10 +228,14 @@ void HostGame::ask_next_question() {
         awaited_count_ += awaited_[player];
     }
     question_open_ = true;
+    question_asked_ = true;
     view_.set_start_visible(false);
     view_.set_start_caption(ru("Следующий вопрос"));
     view_.set_answer_timer(true);
     view_.set_close_question_enabled(true);
+    show_counter();
+    start_countdown();
+    keep_game();
 }
 
 void HostGame::publish(const vopros& record) {
@@ -249,6 +286,10 @@ void HostGame::answer_tick() {
     // After a bank was loaded under an open question there is no record to score against.
     if (position_ == 0 || !question_open_) return;
     keep_question();
+    if (time_is_up()) {
+        close_question();
+        return;
+    }
     take_answers();
     if (everybody_answered()) close_open_question();
     stop_after_last_question();
@@ -366,9 +407,13 @@ void HostGame::close_open_question() {
     view_.set_start_visible(true);
     question_open_ = false;
     view_.set_close_question_enabled(false);
+    view_.set_countdown(Text());
     // Passed-over files were read too, and may reach beyond next_player.
     folder_.delete_range(stem::answer, std::max(int{next_player_}, answers_read()));
     stop_after_last_question();
+    game_over_ = position_ == bank_->question_count();
+    keep_game();
+    if (game_over_) show_standings();
     publish_results();
 }
 
@@ -429,6 +474,7 @@ void HostGame::remove_player(int number) {
     if (!view_.ask(question)) return;
     left_[number] = true;
     results_.take_out(number);
+    keep_game();
     // The open question closes at the next answer tick if nobody else is awaited; that tick
     // first reads what has come in.
     if (awaited_[number]) {
@@ -447,6 +493,7 @@ void HostGame::new_game() {
         return;
     clear_folder();
     clear_class();
+    forget_journal();
     if (bank_->question_count() > 0) start_registration();
 }
 
@@ -457,6 +504,10 @@ void HostGame::clear_class() {
     total_score_.fill(0);
     names_.fill(Text());
     results_.clear();
+    results_path_.clear();
+    registration_finished_ = false;
+    question_asked_ = false;
+    game_over_ = false;
     owners_.fill(std::string());
     forged_for_.fill(false);
     forger_.fill(false);
@@ -484,9 +535,13 @@ void HostGame::clear_class() {
     view_.set_start_caption(ru("Начать"));
     view_.set_start_enabled(true);
     view_.set_finish_visible(false);
+    show_counter();
+    view_.set_countdown(Text());
 }
 
 void HostGame::leave_folder() {
+    // The game ends with the window: nothing is left to go on with.
+    forget_journal();
     if (!holds_folder_) return;
     holds_folder_ = false;
     // Another host took the game over: the files in the folder belong to its game now. A mark
@@ -503,4 +558,192 @@ void HostGame::clear_folder() {
     folder_.delete_range(stem::answer, ExchangeFolder::highest_number);
     folder_.delete_message(stem::question);
     folder_.delete_message(stem::results);
+}
+
+// ---- Results kept, the game's journal and its resumption, the time limit
+
+void HostGame::keep_results(const std::string& folder) {
+    results_folder_ = folder;
+}
+
+std::string HostGame::journal_path() const {
+    return results_folder_ + journal_file_name(folder_.folder());
+}
+
+void HostGame::begin_results() {
+    if (results_folder_.empty() || !results_path_.empty()) return;
+    results_path_ = results_folder_ + results_file_name(view_.local_moment(), bank_path_);
+}
+
+// After every change of the class or of the game's course: the results file and the journal
+// on the quiz master's computer, each replaced whole in one step, so that a crash at any
+// moment leaves the former or the new one, and loses at most the question that is open.
+void HostGame::keep_game() {
+    if (results_folder_.empty() || !holds_folder_) return;
+    make_folder(results_folder_);
+    if (!results_path_.empty()) write_results_file(file_, results_path_, results_);
+    write_journal(file_, journal_path(), journal());
+}
+
+void HostGame::forget_journal() {
+    if (!results_folder_.empty()) delete_file(journal_path());
+}
+
+GameJournal HostGame::journal() const {
+    GameJournal journal;
+    journal.game_folder = folder_.folder();
+    journal.bank_path = bank_path_;
+    journal.results_path = results_path_;
+    journal.position = position_;
+    journal.question_open = question_open_;
+    journal.registration_finished = registration_finished_;
+    journal.question_asked = question_asked_;
+    journal.next_player = next_player_;
+    for (int number = 1; number < next_player_; ++number) {
+        journal.seats[number] = vacant_[number] ? GameJournal::Seat::vacant
+                                : left_[number] ? GameJournal::Seat::left
+                                                : GameJournal::Seat::pupil;
+    }
+    journal.results = results_;
+    return journal;
+}
+
+void HostGame::resume_interrupted_game() {
+    if (results_folder_.empty()) return;
+    const std::optional<GameJournal> journal = read_journal(file_, journal_path());
+    if (!journal || journal->game_folder != folder_.folder()) return;
+    // A host that still runs on this computer holds the game: it was not interrupted.
+    if (!mark_) mark_ = this_host();
+    const std::optional<HostMark> holder = folder_.read_host_mark();
+    if (holder && holder->computer == mark_->computer && runs_here(*holder)) return;
+
+    int pupils = 0;
+    for (int number = 1; number < journal->next_player; ++number)
+        pupils += journal->seats[number] != GameJournal::Seat::vacant;
+    const std::string bank = journal->bank_path.substr(journal->bank_path.find_last_of('/') + 1);
+    const Text question =
+        ru("Игра в этой папке была прервана: программа ведущего закрылась аварийно или "
+           "компьютер был выключен.\nУчастников: ") +
+        decimal(pupils) + ru(", закрыто вопросов: ") + decimal(journal->results.question_count()) +
+        ru(", банк «") + cp1251_from_utf8(bank) +
+        ru("».\n\nПродолжить эту игру? Участники продолжат под своими номерами.\n«Нет» — "
+           "начать новую игру.");
+    if (!view_.ask(question)) {
+        forget_journal();
+        return;
+    }
+    if (!hold_folder()) return;
+    bank_->load(file_, journal->bank_path);
+    restore(*journal);
+}
+
+void HostGame::restore(const GameJournal& journal) {
+    bank_path_ = journal.bank_path;
+    results_path_ = journal.results_path;
+    // A bank file that has grown shorter since keeps the game inside it.
+    position_ = std::min<uint16_t>(journal.position, bank_->question_count());
+    next_player_ = journal.next_player;
+    registration_finished_ = journal.registration_finished;
+    question_asked_ = journal.question_asked;
+    results_ = journal.results;
+    const int closed = results_.question_count();
+    for (int number = 1; number <= max_players; ++number) {
+        const bool seated = number < next_player_;
+        vacant_[number] = seated && journal.seats[number] == GameJournal::Seat::vacant;
+        left_[number] = seated && journal.seats[number] == GameJournal::Seat::left;
+        names_[number] = results_.pupil(number).name;
+        total_score_[number] = results_.total(number);
+        const int last = closed > 0 ? results_.question(closed).points[number] : 0;
+        question_score_[number] = last > 0 ? last : 0;
+    }
+    // The question open at the crash stays open: its answer files are still in the folder and
+    // are read again from the first, so every pupil keeps what it sent.
+    question_open_ = journal.question_open && position_ > 0;
+    game_over_ = !question_open_ && position_ > 0 && position_ == bank_->question_count();
+    answer_seq_ = 1;
+    answered_.fill(false);
+    awaited_count_ = 0;
+    for (int player = 0; player <= max_players; ++player) {
+        awaited_[player] = question_open_ && is_player(player);
+        awaited_count_ += awaited_[player];
+    }
+    restore_scoreboard();
+    view_.set_registration_timer(true);
+    view_.set_finish_visible(!registration_finished_);
+    view_.set_start_caption(question_asked_ ? ru("Следующий вопрос") : ru("Начать"));
+    view_.set_start_visible(registration_finished_ && !question_open_);
+    view_.set_start_enabled(position_ < bank_->question_count());
+    view_.set_answer_timer(question_open_);
+    view_.set_close_question_enabled(question_open_);
+    show_counter();
+    if (question_open_) start_countdown();
+    keep_game();
+}
+
+void HostGame::restore_scoreboard() {
+    for (int number = 1; number < next_player_; ++number) {
+        if (vacant_[number]) continue;
+        view_.set_cell(0, number, results_.pupil(number).shown_name);
+        if (left_[number]) {
+            view_.set_cell(1, number, ru("ушёл"));
+        } else if (question_open_) {
+            view_.set_cell(1, number, "---");
+        } else if (results_.question_count() > 0) {
+            view_.set_cell(1, number, decimal(question_score_[number]));
+        }
+        if (results_.question_count() > 0) view_.set_cell(2, number, decimal(total_score_[number]));
+    }
+    if (position_ == 0) return;
+    const vopros& record = bank_->at(position_);
+    view_.set_question_text(record.question);
+    for (int n = 1; n <= 4; ++n) {
+        view_.set_answer_text(n, record.answers[n - 1]);
+        view_.set_answer_colour(n, AnswerColour::window);
+    }
+    if (!question_open_) view_.set_answer_colour(record.correct, AnswerColour::green);
+}
+
+void HostGame::show_counter() {
+    if (position_ == 0) {
+        view_.set_question_counter(Text());
+        return;
+    }
+    view_.set_question_counter(ru("Вопрос ") + decimal(position_) + ru(" из ") +
+                               decimal(bank_->question_count()));
+}
+
+void HostGame::show_standings() {
+    view_.show_standings(results_.standings(), game_over_, results_path_);
+}
+
+void HostGame::save_results_as(const std::string& path) {
+    write_results_file(file_, path, results_);
+}
+
+void HostGame::set_time_limit(int seconds) {
+    time_limit_ = seconds == 0 ? 0 : std::clamp(seconds, min_time_limit, max_time_limit);
+}
+
+void HostGame::start_countdown() {
+    if (time_limit_ == 0) {
+        view_.set_countdown(Text());
+        return;
+    }
+    deadline_ = view_.milliseconds() + int64_t{time_limit_} * 1000;
+    show_time_left(int64_t{time_limit_} * 1000);
+}
+
+// The time left is shown in whole seconds, rounded up: "0" is never shown while the question
+// is still open.
+void HostGame::show_time_left(int64_t milliseconds) {
+    view_.set_countdown(ru("Осталось ") + decimal(static_cast<int>((milliseconds + 999) / 1000)) +
+                        ru(" с"));
+}
+
+bool HostGame::time_is_up() {
+    if (time_limit_ == 0) return false;
+    const int64_t left = deadline_ - view_.milliseconds();
+    if (left <= 0) return true;
+    show_time_left(left);
+    return false;
 }

@@ -7,6 +7,7 @@
 
 #include "exchange/exchange_folder.h"
 #include "host/class_results.h"
+#include "host/game_journal.h"
 #include "host/host_view.h"
 #include "host/question_bank.h"
 
@@ -21,6 +22,8 @@
 class HostGame {
   public:
     static constexpr int max_players = 100;
+    static constexpr int min_time_limit = 10;
+    static constexpr int max_time_limit = 300;
 
     HostGame(HostView& view, ExchangeFolder& folder, TextLineFile& file);
 
@@ -53,6 +56,27 @@ class HostGame {
     // The window closes after the quiz master's yes: the folder is left clean, unless another
     // host has taken the game over meanwhile.
     void leave_folder();
+
+    // Results kept on the quiz master's computer, in `folder` (ending in "/", made when
+    // missing): each game's results file, rewritten after every closed question, and the
+    // journal of the game going on, from which a host started again goes on with it. Without
+    // a call nothing is kept.
+    void keep_results(const std::string& folder);
+    // At the window's start: when the game of this folder was interrupted (its host killed, the
+    // computer gone down), the quiz master is offered to go on with it. Yes brings back the
+    // class, the scores, the bank and the question to come, and the pupils go on under their
+    // numbers; No forgets it, and a new game begins as ever.
+    void resume_interrupted_game();
+    // Menu command "Итоги игры".
+    void show_standings();
+    // Menu command "Сохранить результаты как…" (Ctrl+S): a copy of the results file.
+    void save_results_as(const std::string& path);
+    // Seconds a question stays open at most, 10 to 300; 0 for no limit. When the time is up the
+    // question closes as "Закрыть вопрос" closes it.
+    void set_time_limit(int seconds);
+    int time_limit() const { return time_limit_; }
+    const std::string& results_path() const { return results_path_; }
+    std::string journal_path() const;
 
     uint8_t next_player() const { return next_player_; }
     uint8_t answer_seq() const { return answer_seq_; }
@@ -90,6 +114,18 @@ class HostGame {
     void clear_folder();
     void clear_class();
     void note_closed_question();
+    void show_counter();
+    void begin_results();
+    void keep_game();
+    GameJournal journal() const;
+    void restore(const GameJournal& journal);
+    void restore_scoreboard();
+    void forget_journal();
+    void begin_new_game_with_the_class();
+    void take_registrations();
+    void start_countdown();
+    void show_time_left(int64_t milliseconds);
+    bool time_is_up();
 
     HostView& view_;
     ExchangeFolder& folder_;
@@ -144,4 +180,15 @@ class HostGame {
     // The mark this program put into the folder once it held it.
     std::optional<HostMark> mark_;
     bool holds_folder_ = false;
+
+    // Where the results and the journal are kept; empty when they are not.
+    std::string results_folder_;
+    std::string results_path_;
+    std::string bank_path_;
+    bool registration_finished_ = false;
+    // A question was asked in this game, of any bank: the start button says "Следующий вопрос".
+    bool question_asked_ = false;
+    bool game_over_ = false;
+    int time_limit_ = 0;
+    int64_t deadline_ = 0;  // the milliseconds() at which the open question's time is up
 };

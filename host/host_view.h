@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "exchange/io_error.h"
+#include "host/class_results.h"
 
 class QuestionBank;
 
@@ -38,6 +41,19 @@ class HostView {
     virtual std::optional<std::string> ask_bank_file() = 0;
     // A question to the quiz master, answered yes or no; no unless the quiz master says yes.
     virtual bool ask(const Text& question) = 0;
+
+    // "Вопрос 3 из 35" while a game is on; empty text hides it.
+    virtual void set_question_counter(const Text& text) = 0;
+    // The time left for the open question, when there is a time limit; empty text hides it.
+    virtual void set_countdown(const Text& text) = 0;
+    // The standings, large enough for the classroom to read; `game_over` after the last question
+    // of the bank, `results_path` the file they are saved in (empty when none is kept).
+    virtual void show_standings(const std::vector<StandingsRow>& standings, bool game_over,
+                                const std::string& results_path) = 0;
+    // The local date and time, as "2026-12-21 15-30", for naming a game's results file.
+    virtual std::string local_moment() = 0;
+    // A clock that only goes forward, in milliseconds, for the time limit of a question.
+    virtual int64_t milliseconds() = 0;
     // After a bank has been loaded: the quiz master sees how many questions it holds and the
     // warnings of its report (QuestionBank::report), to which the window adds those of texts
     // too long for its boxes, since only the window can measure them.

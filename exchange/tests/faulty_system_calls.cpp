@@ -12,6 +12,7 @@ const char* name_of(Call call) {
         "read",
         "write",
         "truncate",
+        "flush",
         "close",
         "stat",
         "fstat",
@@ -21,6 +22,7 @@ const char* name_of(Call call) {
         "unlink",
         "remove_folder",
         "owner",
+        "make_folder",
         "executable_path",
         "host_name",
         "process_id",
@@ -160,6 +162,11 @@ Outcome FaultySystemCalls::truncate(FileHandle file) {
     return noted(next_.truncate(file));
 }
 
+Outcome FaultySystemCalls::flush(FileHandle file) {
+    if (const Fault* fault = stopped(Call::flush, path_of(file))) return noted(fault->failure);
+    return noted(next_.flush(file));
+}
+
 Outcome FaultySystemCalls::close(FileHandle file) {
     const Fault* fault = stopped(Call::close, path_of(file));
     // A close that fails releases the handle all the same.
@@ -213,6 +220,11 @@ std::string FaultySystemCalls::owner(FileHandle file) {
     if (!stopped(Call::owner, path_of(file))) account = next_.owner(file);
     trace_ += account.empty() ? ": unknown\n" : ": " + account + "\n";
     return account;
+}
+
+Outcome FaultySystemCalls::make_folder(const std::string& path) {
+    if (const Fault* fault = stopped(Call::make_folder, path)) return noted(fault->failure);
+    return noted(next_.make_folder(path));
 }
 
 std::string FaultySystemCalls::executable_path() {

@@ -17,6 +17,7 @@ enum class Call {
     read,
     write,
     truncate,
+    flush,
     close,
     stat,
     fstat,
@@ -26,6 +27,7 @@ enum class Call {
     unlink,
     remove_folder,
     owner,
+    make_folder,
     executable_path,
     host_name,
     process_id,
@@ -91,6 +93,7 @@ class FaultySystemCalls final : public SystemCalls {
     Transferred read(FileHandle file, char* into, std::size_t size) override;
     Transferred write(FileHandle file, const char* bytes, std::size_t size) override;
     Outcome truncate(FileHandle file) override;
+    Outcome flush(FileHandle file) override;
     Outcome close(FileHandle file) override;
     Entry stat(const std::string& path) override;
     Entry fstat(FileHandle file) override;
@@ -100,6 +103,7 @@ class FaultySystemCalls final : public SystemCalls {
     Outcome unlink(const std::string& path) override;
     Outcome remove_folder(const std::string& path) override;
     std::string owner(FileHandle file) override;
+    Outcome make_folder(const std::string& path) override;
     std::string executable_path() override;
     std::string host_name() override;
     std::uint32_t process_id() override;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <vector>
 
 #include "exchange/tests/faulty_system_calls.h"
@@ -176,5 +178,70 @@ TEST_P(DeleteFaultsTest, DeletesWhatItMayAndNeverHeldFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeleteFaultsTest, ::testing::ValuesIn(kDeleteCases),
                          [](const auto& info) { return case_name(info.param.name); });
+
+// A file kept through a crash of the computer: its bytes reach the disk before it takes its
+// name, and a failure on the way leaves the former file whole and nothing else behind.
+struct DurableCase {
+    const char* name;
+    std::vector<Fault> faults;
+    Text error;  // the error box text; empty: replaced
+};
+
+const DurableCase kDurableCases[] = {
+    {"replaced", {}, ""},
+    {"the disk cannot flush", {{Call::flush, "", refusal::io_failure}}, "I/O error 5."},
+    {"the rename fails", {{Call::rename, "", refusal::io_failure}}, "I/O error 5."},
+};
+
+void PrintTo(const DurableCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DurableFaultsTest : public ::testing::TestWithParam<DurableCase> {};
+
+TEST_P(DurableFaultsTest, ReplacesWholeOrLeavesTheFormerFile) {
+    const DurableCase& c = GetParam();
+    ScratchFolder folder;
+    folder.write("results.csv", "old\r\n");
+    FaultySystemCalls faults(c.faults);
+    TextLineFile file;
+    Text error;
+    try {
+        file.create_staged(folder.path());
+        file.write_line("new");
+        file.publish_replace_durably(folder / "results.csv");
+    } catch (const IoError& e) {
+        error = error_box_text(e);
+    }
+    SCOPED_TRACE("calls made:\n" + faults.trace());
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(folder.read("results.csv"), c.error.empty() ? "new\r\n" : "old\r\n");
+    EXPECT_EQ(folder.entries(), std::set<std::string>{"results.csv"});
+    EXPECT_EQ(faults.open_files(), 0u) << "a file was not released";
+    if (c.error.empty()) {
+        EXPECT_NE(faults.trace().find("flush"), std::string::npos) << "never flushed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DurableFaultsTest, ::testing::ValuesIn(kDurableCases),
+                         [](const auto& info) { return case_name(info.param.name); });
+
+TEST(MakeFolderTest, MakesEveryMissingFolderAndRefusesAFileInTheWay) {
+    ScratchFolder folder;
+    make_folder(folder / "a/b/c/");
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "a/b/c"));
+    // Once more: nothing to do.
+    make_folder(folder / "a/b/c");
+    folder.write("a/file", "x");
+    EXPECT_THROW(make_folder(folder / "a/file/d/"), IoError);
+    EXPECT_FALSE(folder.exists("a/file/d"));
+    FaultySystemCalls faults({{Call::make_folder, "", refusal::io_failure}});
+    try {
+        make_folder(folder / "x/");
+        ADD_FAILURE() << "a refused folder made no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(error_box_text(e), "I/O error 5.");
+    }
+}
 
 }  // namespace

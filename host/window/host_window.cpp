@@ -4,7 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -15,6 +18,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSessionManager>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -23,6 +28,8 @@
 #include "host/window/bank_file_dialog.h"
 #include "host/window/bank_fit.h"
 #include "host/window/host_layout.h"
+#include "host/window/standings_window.h"
+#include "host/window/time_limit_dialog.h"
 #include "window/bitmap_button.h"
 #include "window/close_confirmation.h"
 #include "window/default_button.h"
@@ -45,6 +52,23 @@ constexpr int row_height = 24 + grid_line;
 constexpr int column_widths[3] = {129 + grid_line, 46 + grid_line, 64 + grid_line};
 constexpr int rows_at_start = 9;  // players 1 to 9, under the header row
 
+// The counter and the countdown: in the strip between the start button and the question box.
+constexpr int counter_top = 106;
+
+// The quiz master's own settings: the time limit per question.
+QSettings host_settings() {
+    return QSettings(application_title(), QStringLiteral("quizhost"));
+}
+const QString time_limit_key = QStringLiteral("time_limit_seconds");
+
+// Where each game's results are kept: a folder of the product's name in the quiz master's
+// documents, never the shared folder.
+std::string results_folder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) return std::string();
+    return QFile::encodeName(documents + QStringLiteral("/Кругозорка/")).toStdString();
+}
+
 MemoBox* make_memo(QWidget* form, const char* name, const QFont& font, const QColor& text) {
     auto* memo = new MemoBox(MemoBox::EnterKey::new_line, form);
     memo->setObjectName(QString::fromLatin1(name));
@@ -62,7 +86,10 @@ HostWindow::HostWindow(const std::string& executable_path, QWidget* parent)
     create_controls();
     create_menu();
     connect(qApp, &QGuiApplication::commitDataRequest, this, &HostWindow::commit_data);
+    clock_.start();
     FormCreate();
+    // The offer to go on with an interrupted game comes once the window is on the screen.
+    QTimer::singleShot(0, this, &HostWindow::FormShow);
 }
 
 HostWindow::~HostWindow() = default;
@@ -151,6 +178,17 @@ void HostWindow::create_controls() {
     BitBtn1->hide();
     connect(BitBtn1, &QPushButton::clicked, this, &HostWindow::BitBtn1Click);
 
+    const QFont counter_font = form_font(QStringLiteral("Tahoma"), 16, true);
+    Label3 = new QLabel(form_);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setFont(counter_font);
+    Label3->move(264, counter_top);
+    Label4 = new QLabel(form_);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Label4->setFont(counter_font);
+    set_text_colour(Label4, form_colour::red);
+    Label4->move(264, counter_top);
+
     BitBtn2 = new BitmapButton(BitmapButton::Kind::ignore, QStringLiteral("Завершить регистрацию"),
                                form_);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
@@ -217,9 +255,25 @@ void HostWindow::create_menu() {
     N4->setObjectName(QStringLiteral("N4"));
     connect(N4, &QAction::triggered, this, &HostWindow::N4Click);
 
+    N6 = N1->addAction(QStringLiteral("Итоги игры"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N6->setShortcut(QKeySequence(Qt::Key_F5));
+    connect(N6, &QAction::triggered, this, &HostWindow::N6Click);
+
+    N7 = N1->addAction(QStringLiteral("Сохранить результаты как…"));
+    N7->setObjectName(QStringLiteral("N7"));
+    N7->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(N7, &QAction::triggered, this, &HostWindow::N7Click);
+
+    N8 = N1->addAction(QStringLiteral("Время на вопрос…"));
+    N8->setObjectName(QStringLiteral("N8"));
+    connect(N8, &QAction::triggered, this, &HostWindow::N8Click);
+
     // The keys work wherever the focus is in the window, with the menu closed.
     addAction(N2);
     addAction(N3);
+    addAction(N6);
+    addAction(N7);
 }
 
 void HostWindow::lay_out(int screen_width) {
@@ -252,7 +306,37 @@ void HostWindow::FormCreate() {
         set_cell(2, 0, cp1251_from_utf8("Всего"));
         lay_out(QGuiApplication::primaryScreen()->geometry().width());
         game_->initialise();
+        game_->keep_results(results_folder());
+        game_->set_time_limit(host_settings().value(time_limit_key, 0).toInt());
     });
+}
+
+void HostWindow::FormShow() {
+    if (closed_) return;
+    guarded(this, [&] { game_->resume_interrupted_game(); });
+}
+
+void HostWindow::N6Click() {
+    guarded(this, [&] { game_->show_standings(); });
+}
+
+void HostWindow::N7Click() {
+    const QString suggested =
+        game_->results_path().empty()
+            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+            : QFile::decodeName(QByteArray::fromStdString(game_->results_path()));
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить результаты как"), suggested,
+                                     QStringLiteral("Таблица CSV (*.csv)"));
+    if (chosen.isEmpty()) return;
+    guarded(this, [&] { game_->save_results_as(QFile::encodeName(chosen).toStdString()); });
+}
+
+void HostWindow::N8Click() {
+    const std::optional<int> seconds = ask_time_limit(this, game_->time_limit());
+    if (!seconds) return;
+    game_->set_time_limit(*seconds);
+    host_settings().setValue(time_limit_key, game_->time_limit());
 }
 
 void HostWindow::N2Click() {
@@ -457,4 +541,29 @@ void HostWindow::show_bank_report(const QuestionBank& bank) {
 
 bool HostWindow::ask(const Text& question) {
     return ask_yes_no(this, to_screen(question));
+}
+
+void HostWindow::set_question_counter(const Text& text) {
+    Label3->setText(to_screen(text));
+    Label3->adjustSize();
+    Label4->move(Label3->x() + Label3->width() + 24, counter_top);
+}
+
+void HostWindow::set_countdown(const Text& text) {
+    Label4->setText(to_screen(text));
+    Label4->adjustSize();
+}
+
+void HostWindow::show_standings(const std::vector<StandingsRow>& standings, bool game_over,
+                                const std::string& results_path) {
+    if (standings_ == nullptr) standings_ = new StandingsWindow(this);
+    standings_->show_standings(standings, game_over, results_path);
+}
+
+std::string HostWindow::local_moment() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm")).toStdString();
+}
+
+int64_t HostWindow::milliseconds() {
+    return clock_.elapsed();
 }

@@ -4,6 +4,7 @@
 // changes the screen only through the HostView operations below. Every handler runs its work
 // through `guarded`, so an I/O error ends the handler in the error box and the window goes on.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <memory>
@@ -26,6 +27,7 @@ class QScrollArea;
 class QSessionManager;
 class QTableWidget;
 class QTimer;
+class StandingsWindow;
 
 class HostWindow : public QMainWindow, public HostView {
     Q_OBJECT
@@ -48,6 +50,12 @@ class HostWindow : public QMainWindow, public HostView {
     void set_answer_timer(bool on) override;
     std::optional<std::string> ask_bank_file() override;
     bool ask(const Text& question) override;
+    void set_question_counter(const Text& text) override;
+    void set_countdown(const Text& text) override;
+    void show_standings(const std::vector<StandingsRow>& standings, bool game_over,
+                        const std::string& results_path) override;
+    std::string local_moment() override;
+    int64_t milliseconds() override;
     void show_bank_report(const QuestionBank& bank) override;
 
     const HostGame& game() const { return *game_; }
@@ -57,6 +65,11 @@ class HostWindow : public QMainWindow, public HostView {
     void N2Click();  // "Игра" / "Начать", F3
     void N3Click();  // "Игра" / "Закрыть вопрос", F4
     void N4Click();  // "Игра" / "Новая игра…"
+    void N6Click();  // "Игра" / "Итоги игры", F5
+    void N7Click();  // "Игра" / "Сохранить результаты как…", Ctrl+S
+    void N8Click();  // "Игра" / "Время на вопрос…"
+    // Once the window is shown: the offer to go on with a game that was interrupted here.
+    void FormShow();
     // The scoreboard's context menu on a row, and its Delete key: the pupil out of the game.
     void StringGrid1ContextPopup(const QPoint& position);
     void N5Click();  // the context menu's "Убрать из игры…"
@@ -100,6 +113,13 @@ class HostWindow : public QMainWindow, public HostView {
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;
     QAction* N4 = nullptr;
+    QAction* N6 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N8 = nullptr;
+    QLabel* Label3 = nullptr;  // "Вопрос 3 из 35"
+    QLabel* Label4 = nullptr;  // the time left for the open question
+    StandingsWindow* standings_ = nullptr;
+    QElapsedTimer clock_;
     QMenu* PopupMenu1 = nullptr;
     QAction* N5 = nullptr;
     int popup_row_ = 0;  // the player number of the row the context menu was opened on

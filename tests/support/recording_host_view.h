@@ -70,6 +70,25 @@ class RecordingHostView : public HostView {
     }
     void show_bank_report(const QuestionBank& bank) override;
 
+    void set_question_counter(const Text& text) override {
+        log.push_back("set_question_counter");
+        counter = text;
+    }
+    void set_countdown(const Text& text) override {
+        log.push_back("set_countdown");
+        countdown = text;
+    }
+    void show_standings(const std::vector<StandingsRow>& rows, bool over,
+                        const std::string& path) override {
+        log.push_back("show_standings");
+        standings = rows;
+        game_over = over;
+        standings_file = path;
+        ++standings_shown;
+    }
+    std::string local_moment() override { return moment; }
+    int64_t milliseconds() override { return clock; }
+
     // The text of a cell, empty when it was never set.
     Text cell(int column, int row) const {
         auto it = cells.find({column, row});
@@ -93,6 +112,14 @@ class RecordingHostView : public HostView {
     // How the quiz master answers every question; and the questions asked, in order.
     bool answer = true;
     std::vector<Text> questions;
+    Text counter;
+    Text countdown;
+    std::vector<StandingsRow> standings;
+    bool game_over = false;
+    std::string standings_file;
+    int standings_shown = 0;
+    std::string moment = "2026-12-21 15-30";
+    int64_t clock = 0;
     // The bank summaries shown, in order.
     std::vector<Text> bank_reports;
     // Every operation called, in order.

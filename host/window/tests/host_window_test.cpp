@@ -99,6 +99,7 @@ class HostWindowTest : public QObject {
     void hiding_the_focused_button_leaves_focus_on_the_window();
     void tab_follows_the_tab_order_from_every_control();
     void f4_closes_the_open_question();
+    void the_counter_the_standings_and_a_copy_of_the_results();
     void new_game_asks_and_clears_the_class();
     void a_pupil_is_taken_out_from_its_row();
     void a_second_host_on_the_folder_refuses();
@@ -585,6 +586,43 @@ void HostWindowTest::f4_closes_the_open_question() {
     QVERIFY(!game->child<QWidget>("BitBtn1")->isHidden());
     QVERIFY(!game->child<QTimer>("Timer2")->isActive());
     QVERIFY(game->child<MemoBox>("Memo1")->toPlainText() == QStringLiteral("Киев"));
+}
+
+void HostWindowTest::the_counter_the_standings_and_a_copy_of_the_results() {
+    std::unique_ptr<Shown> game = ready_game();
+    QVERIFY(game);
+    HostWindow& window = *game->window;
+    auto* counter = game->child<QLabel>("Label3");
+    QVERIFY(counter->text().isEmpty());
+    window.BitBtn1Click();
+    QCOMPARE(counter->text(), QStringLiteral("Вопрос 1 из 2"));
+    game->folder.write("otvet1", "2\r\n2\r\n");
+    game->folder.write("otvet2", "1\r\n1\r\n");
+    window.Timer2Timer();
+    QVERIFY(!game->child<QWidget>("BitBtn1")->isHidden());
+
+    // F5: the standings, in a window of their own beside the quiz master's.
+    press(window, Qt::Key_F5);
+    auto* standings = window.findChild<QDialog*>(QStringLiteral("StandingsWindow"));
+    QVERIFY(standings != nullptr && standings->isVisible());
+    auto* table = standings->findChild<QTableWidget*>(QStringLiteral("StandingsTable"));
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("Петрова Анна"));
+    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("15"));
+    standings->close();
+    QVERIFY(reactivate(window));
+
+    // Ctrl+S: a copy where the quiz master chooses, the same bytes as the file kept.
+    const QString copy = path_in(game->folder, "копия.csv");
+    WhenOpen<QFileDialog> answer([copy](QFileDialog* dialog) { type_file_name(dialog, copy); });
+    press(window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(answer.answered());
+    QFile kept(QFile::decodeName(QByteArray::fromStdString(window.game().results_path())));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    const QByteArray bytes = kept.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(bytes.contains("Петрова Анна"));
+    QCOMPARE(QByteArray::fromStdString(game->folder.read("копия.csv")), bytes);
 }
 
 // What a question box of the game showed, and the answer given to it by its button.
