@@ -58,15 +58,24 @@ void ExchangeFolder::write_question_line(std::string_view text) {
     file_.write_line(text);
 }
 
-void ExchangeFolder::publish_question() {
-    file_.publish_replace(message_path(stem::question));
+Entry ExchangeFolder::publish_question() {
+    return file_.publish_replace(message_path(stem::question));
 }
 
-void ExchangeFolder::write_question(const QuestionTexts& texts) {
+Entry ExchangeFolder::write_question(const QuestionTexts& texts) {
     begin_question();
     write_question_line(texts.question);
     for (const Text& answer : texts.answers) write_question_line(answer);
-    publish_question();
+    return publish_question();
+}
+
+bool ExchangeFolder::question_is(const Entry& published, const QuestionTexts& texts) {
+    if (!file_.open_message(message_path(stem::question))) return false;
+    bool same = file_.entry().same_file(published) && file_.read_line() == texts.question;
+    for (const Text& answer : texts.answers) same = same && file_.read_line() == answer;
+    same = same && file_.at_end();
+    file_.close();
+    return same;
 }
 
 std::optional<QuestionTexts> ExchangeFolder::read_question() {
@@ -167,8 +176,9 @@ bool ExchangeFolder::read_results_body(QuestionResults& results) {
     return file_.read_line() == results_end;
 }
 
-std::optional<Text> ExchangeFolder::read_registration(int number) {
+std::optional<Text> ExchangeFolder::read_registration(int number, std::string* owner) {
     if (!open_written(stem::registration, number)) return std::nullopt;
+    if (owner) *owner = file_.owner();
     Text name = file_.read_line();
     file_.close();
     return name;
@@ -178,10 +188,16 @@ std::optional<ExchangeFolder::Answer> ExchangeFolder::read_answer(int number) {
     if (!open_written(stem::answer, number)) return std::nullopt;
     // Only the low 8 bits of each number count.
     Answer answer;
+    answer.file = file_.entry();
+    answer.owner = file_.owner();
     answer.player = static_cast<uint8_t>(file_.read_number());
     answer.answer = static_cast<uint8_t>(file_.read_number());
     file_.close();
     return answer;
+}
+
+Entry ExchangeFolder::message_entry(std::string_view stem, int number) const {
+    return system_calls().stat(message_path(stem, number));
 }
 
 bool ExchangeFolder::delete_message(std::string_view stem, int number) {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <random>
 #include <thread>
 
 #include "exchange/code_page.h"
@@ -10,17 +12,29 @@ namespace {
 
 using Kind = Outcome::Kind;
 
-// Name of a private temporary file: unique per computer, process and file, and never of the
-// form of a message name (it starts with a dot).
-std::string temporary_name(SystemCalls& system, const std::string& folder) {
-    static const std::string computer_and_process = [&system] {
+// Name of a private temporary file: unique per computer and process, never of the form of a
+// message name (it starts with a dot), and with a random part, so that nobody can take the
+// names a program will use before it does. Predictable names could all be taken in advance by
+// anybody who writes into the folder, and every publication of that program would then fail.
+std::string temporary_name(SystemCalls& system, const std::string& folder,
+                           std::string_view suffix = ".tmp") {
+    // Seeded anew in every process, also in one started as a copy of another.
+    static std::uint32_t seeded_for = 0;
+    static std::string computer_and_process;
+    static std::mt19937_64 random;
+    if (seeded_for != system.process_id()) {
+        seeded_for = system.process_id();
         std::string host = system.host_name();
         for (char& c : host)
             if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-')) c = '_';
-        return host + "-" + std::to_string(system.process_id()) + "-";
-    }();
-    static unsigned counter = 0;
-    return folder + ".kz-" + computer_and_process + std::to_string(++counter) + ".tmp";
+        computer_and_process = host + "-" + std::to_string(seeded_for) + "-";
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(), seeded_for};
+        random.seed(seed);
+    }
+    char part[17];
+    std::snprintf(part, sizeof part, "%016llx", static_cast<unsigned long long>(random()));
+    return folder + ".kz-" + computer_and_process + part + std::string(suffix);
 }
 
 // Takes back a name that a publication created: only while the file under it is still the one
@@ -47,9 +61,10 @@ FileHandle Publication::stage(const std::string& folder) {
         Opened opened = system.open(name, OpenMode::create_new);
         if (opened.done()) {
             temporary_ = std::move(name);
+            staged_ = system.fstat(opened.file);
             return opened.file;
         }
-        // A leftover of an earlier process that had the same number: take the next name.
+        // Taken by chance, as good as never: another random name.
         if (opened.kind == Kind::name_taken && attempt < 100) continue;
         throw io_error(opened, name);
     }
@@ -137,6 +152,7 @@ bool Publication::write_afresh(SystemCalls& system, const std::string& path) {
 }
 
 void Publication::publish_replace(const std::string& path) {
+    make_way(path);
     using Clock = std::chrono::steady_clock;
     SystemCalls& system = system_calls();
     // A share that replaces by deleting first (smbnetfs) cannot delete a file a reader has
@@ -153,6 +169,29 @@ void Publication::publish_replace(const std::string& path) {
     if (!renamed.done()) fail(renamed, temporary_);
     temporary_.clear();
     abandon();
+}
+
+// A name that only the host writes is the host's own: anybody can put a folder, a link or a
+// FIFO under it, and then no file could ever replace it. Whatever stands there that is no file
+// goes: a folder is removed, or when it holds something, moved aside under a hidden name.
+void Publication::make_way(const std::string& path) {
+    SystemCalls& system = system_calls();
+    const Entry entry = system.stat(path);
+    if (entry.kind == Entry::Kind::none || entry.kind == Entry::Kind::file) return;
+    if (entry.kind != Entry::Kind::folder) {
+        if (system.unlink(path).done()) return;
+    } else {
+        if (system.remove_folder(path).done()) return;
+        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        if (system.rename(path, temporary_name(system, folder, ".aside")).done()) return;
+    }
+    const std::string name = path.substr(path.rfind('/') + 1);
+    abandon();
+    throw IoError(io_code::access_denied,
+                  cp1251_from_utf8("В папке игры под именем «") + name +
+                      cp1251_from_utf8("» лежит не файл, а папка или ссылка, и программа не "
+                                       "смогла её убрать. Удалите «") +
+                      name + cp1251_from_utf8("» из папки игры"));
 }
 
 void Publication::abandon() {

@@ -32,6 +32,8 @@ class Publication {
     FileHandle stage(const std::string& folder);
     bool staged() const { return !temporary_.empty(); }
     const std::string& temporary_path() const { return temporary_; }
+    // The staged file: the one a publication gives the name.
+    const Entry& staged_entry() const { return staged_; }
     // A copy of every byte handed over to the staged file, for the last way of publishing.
     void keep(std::string_view bytes) { content_.append(bytes); }
 
@@ -42,7 +44,8 @@ class Publication {
     // Publishes the staged file, once closed, under `path`, replacing the file of that name in
     // one step; readers that have the old file open go on reading the old content. A share that
     // refuses to replace a file while a reader has it open is asked again for a moment: readers
-    // hold the file for milliseconds.
+    // hold the file for milliseconds. An entry of that name that is no file (a folder, a link, a
+    // FIFO) is taken away first; when it cannot be, an I/O error that says so in Russian.
     void publish_replace(const std::string& path);
     // Removes the temporary file; nothing is published.
     void abandon();
@@ -50,8 +53,10 @@ class Publication {
   private:
     bool claim_and_rename(SystemCalls& system, const std::string& path);
     bool write_afresh(SystemCalls& system, const std::string& path);
+    void make_way(const std::string& path);
     [[noreturn]] void fail(const Outcome& failure, const std::string& path);
 
     std::string temporary_;
+    Entry staged_;
     std::string content_;
 };

@@ -107,6 +107,10 @@ class SystemCalls {
     // Renames, replacing the entry of the new name in one step.
     virtual Outcome rename(const std::string& from, const std::string& to) = 0;
     virtual Outcome unlink(const std::string& path) = 0;
+    // The account the file belongs to, as a text that is equal for two files of one account;
+    // empty when the file system cannot tell (Windows: the owner SID of GetSecurityInfo, as
+    // ConvertSidToStringSidW spells it).
+    virtual std::string owner(FileHandle file) = 0;
     // The names of the entries in a folder (its path ends in "/"), without "." and "..": one
     // request where a look at each name would be one each. Windows: FindFirstFile and
     // FindNextFile over the folder's "*".

@@ -12,6 +12,7 @@
 #include <dirent.h>
 
 #include <cerrno>
+#include <string>
 
 namespace {
 
@@ -182,6 +183,12 @@ class PosixSystemCalls final : public SystemCalls {
     }
 
     Outcome unlink(const std::string& path) override { return result(::unlink(path.c_str())); }
+
+    std::string owner(FileHandle file) override {
+        struct stat st;
+        if (::fstat(fd_of(file), &st) != 0) return std::string();
+        return std::to_string(st.st_uid);
+    }
 
     Outcome list_folder(const std::string& folder, std::vector<std::string>& names) override {
         names.clear();

@@ -43,11 +43,13 @@ bool TextLineFile::open_message(const std::string& path) {
         if (opened.kind == Kind::missing || opened.kind == Kind::symbolic_link) return false;
         throw io_error(opened, path);
     }
-    if (!is_regular(system, opened.file)) {
+    const Entry entry = system.fstat(opened.file);
+    if (entry.kind != Entry::Kind::file) {
         system.close(opened.file);
         return false;
     }
     start_reading(opened.file, path, message_limit);
+    entry_ = entry;
     return true;
 }
 
@@ -131,17 +133,18 @@ void TextLineFile::close_staged(bool durably) {
     state_ = State::staged_closed;
 }
 
-void TextLineFile::publish_replace(const std::string& path) {
-    replace_with_staged(path, false);
+Entry TextLineFile::publish_replace(const std::string& path) {
+    return replace_with_staged(path, false);
 }
 
-void TextLineFile::publish_replace_durably(const std::string& path) {
-    replace_with_staged(path, true);
+Entry TextLineFile::publish_replace_durably(const std::string& path) {
+    return replace_with_staged(path, true);
 }
 
-void TextLineFile::replace_with_staged(const std::string& path, bool durably) {
+Entry TextLineFile::replace_with_staged(const std::string& path, bool durably) {
     if (!publication_.staged() || state_ != State::writing) fail(io_code::not_open_for_output);
     close_staged(durably);
+    const Entry published = publication_.staged_entry();
     try {
         publication_.publish_replace(path);
     } catch (const IoError&) {
@@ -149,6 +152,7 @@ void TextLineFile::replace_with_staged(const std::string& path, bool durably) {
         throw;
     }
     release();
+    return published;
 }
 
 void TextLineFile::close() {
@@ -369,9 +373,15 @@ void TextLineFile::hand_over() {
     out_len_ = 0;
 }
 
+std::string TextLineFile::owner() {
+    if (state_ != State::reading) return std::string();
+    return system_calls().owner(file_);
+}
+
 void TextLineFile::release() {
     if (file_ != FileHandle::none) system_calls().close(file_);
     file_ = FileHandle::none;
+    entry_ = Entry{};
     publication_.abandon();
     out_len_ = 0;
     in_pos_ = in_len_ = 0;

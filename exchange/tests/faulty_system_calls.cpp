@@ -21,6 +21,7 @@ const char* name_of(Call call) {
         "rename",
         "unlink",
         "list_folder",
+        "owner",
         "make_folder",
         "remove_folder",
         "executable_path",
@@ -207,6 +208,14 @@ Outcome FaultySystemCalls::rename(const std::string& from, const std::string& to
 Outcome FaultySystemCalls::unlink(const std::string& path) {
     if (const Fault* fault = stopped(Call::unlink, path)) return noted(fault->failure);
     return noted(next_.unlink(path));
+}
+
+std::string FaultySystemCalls::owner(FileHandle file) {
+    // A stopped owner is one that the file system cannot tell.
+    std::string account;
+    if (!stopped(Call::owner, path_of(file))) account = next_.owner(file);
+    trace_ += account.empty() ? ": unknown\n" : ": " + account + "\n";
+    return account;
 }
 
 Outcome FaultySystemCalls::list_folder(const std::string& folder, std::vector<std::string>& names) {

@@ -253,4 +253,29 @@ TEST(Publication, AShareThatGivesNoProvableClaimIsRefusedInRussian) {
     EXPECT_EQ(dir.entries(), std::set<std::string>{});
 }
 
+// A folder under the question file's name that the host may neither remove nor move aside (the
+// sticky bit on a folder of another account's, a share that refuses): asking fails with a
+// message that tells the quiz master what to do, and the folder stays as it was.
+TEST(Publication, SaysInRussianWhatStandsUnderTheQuestionsName) {
+    ScratchFolder dir;
+    std::filesystem::create_directory(dir / "vopros");
+    dir.write("vopros/keep", "x");
+    TextLineFile file;
+    ExchangeFolder folder(file, dir / "quizhost");
+    FaultySystemCalls faults({{Call::rename, "vopros", refusal::access_denied}});
+    std::string message;
+    try {
+        folder.write_question({"new", {"a", "b", "c", "d"}});
+    } catch (const IoError& error) {
+        message = utf8_from_cp1251(error_box_text(error));
+    }
+    SCOPED_TRACE("calls made:\n" + faults.trace());
+    EXPECT_EQ(message,
+              "В папке игры под именем «vopros» лежит не файл, а папка или ссылка, и программа не "
+              "смогла её убрать. Удалите «vopros» из папки игры.");
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"vopros"});
+    EXPECT_EQ(dir.read("vopros/keep"), "x");
+    EXPECT_EQ(faults.open_files(), 0u) << "a file was not released";
+}
+
 }  // namespace
