@@ -208,8 +208,11 @@ void HostGame::ask_next_question() {
     // An answer file does not say which question it answers, so whatever is in the folder now
     // was meant for an earlier one. Every number goes, not only an unbroken run from 1: files
     // above a gap would be read as soon as the new answers fill the gap.
-    folder_.delete_range(stem::answer, ExchangeFolder::highest_number);
-    note_survivors();
+    // Only a file that stayed needs a look of its own: on a share each look is a round trip.
+    if (folder_.delete_range(stem::answer, ExchangeFolder::highest_number))
+        survivors_.fill(Entry{});
+    else
+        note_survivors();
     // The results of the question before go first, so that no pupil takes them for this one's.
     folder_.delete_message(stem::results);
     publish(bank_->at(position_ + 1));
@@ -668,6 +671,11 @@ void HostGame::restore(const GameJournal& journal) {
         awaited_count_ += awaited_[player];
     }
     restore_scoreboard();
+    // What the checks on forged answers and on a swapped question compare with: the account of
+    // each pupil's registration file, and the question file as this host writes it.
+    for (int number = 1; number < next_player_; ++number)
+        if (!vacant_[number]) folder_.read_registration(number, &owners_[number]);
+    if (position_ > 0 && question_asked_) publish(bank_->at(position_));
     view_.set_registration_timer(true);
     view_.set_finish_visible(!registration_finished_);
     view_.set_start_caption(question_asked_ ? ru("Следующий вопрос") : ru("Начать"));
