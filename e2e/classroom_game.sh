@@ -161,7 +161,9 @@ send_last() {
     local n
     for ((n = 1; n <= sent; n++)); do wait_until "otvet$n to go" test ! -e "$game/otvet$n"; done
     # The question file stays while the host runs, and so does the class list; beside them
-    # the results of the question, for the pupils' screens.
+    # the results of the question, for the pupils' screens, published once the answers are
+    # scored and deleted.
+    wait_until "the results of question $q" test -e "$game/itogi"
     expect_folder "$game" "itogi ${class}vopros "
     cmp -s "$game/vopros" "$work/vopros$q" || fail "vopros changed after question $q was scored"
 }

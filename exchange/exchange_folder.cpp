@@ -58,15 +58,24 @@ void ExchangeFolder::write_question_line(std::string_view text) {
     file_.write_line(text);
 }
 
-void ExchangeFolder::publish_question() {
-    file_.publish_replace(message_path(stem::question));
+Entry ExchangeFolder::publish_question() {
+    return file_.publish_replace(message_path(stem::question));
 }
 
-void ExchangeFolder::write_question(const QuestionTexts& texts) {
+Entry ExchangeFolder::write_question(const QuestionTexts& texts) {
     begin_question();
     write_question_line(texts.question);
     for (const Text& answer : texts.answers) write_question_line(answer);
-    publish_question();
+    return publish_question();
+}
+
+bool ExchangeFolder::question_is(const Entry& published, const QuestionTexts& texts) {
+    if (!file_.open_message(message_path(stem::question))) return false;
+    bool same = file_.entry().same_file(published) && file_.read_line() == texts.question;
+    for (const Text& answer : texts.answers) same = same && file_.read_line() == answer;
+    same = same && file_.at_end();
+    file_.close();
+    return same;
 }
 
 std::optional<QuestionTexts> ExchangeFolder::read_question() {
@@ -78,6 +87,13 @@ std::optional<QuestionTexts> ExchangeFolder::read_question() {
     for (Text& answer : texts.answers) answer = file_.read_line();
     file_.close();
     return texts;
+}
+
+bool ExchangeFolder::open_written(std::string_view stem, int number) {
+    if (!file_.open_message(message_path(stem, number))) return false;
+    if (!file_.at_end()) return true;
+    file_.close();
+    return false;
 }
 
 namespace {
@@ -160,29 +176,83 @@ bool ExchangeFolder::read_results_body(QuestionResults& results) {
     return file_.read_line() == results_end;
 }
 
-std::optional<Text> ExchangeFolder::read_registration(int number) {
-    if (!file_.open_message(message_path(stem::registration, number))) return std::nullopt;
+std::optional<Text> ExchangeFolder::read_registration(int number, std::string* owner) {
+    if (!open_written(stem::registration, number)) return std::nullopt;
+    if (owner) *owner = file_.owner();
     Text name = file_.read_line();
     file_.close();
     return name;
 }
 
 std::optional<ExchangeFolder::Answer> ExchangeFolder::read_answer(int number) {
-    if (!file_.open_message(message_path(stem::answer, number))) return std::nullopt;
+    if (!open_written(stem::answer, number)) return std::nullopt;
     // Only the low 8 bits of each number count.
     Answer answer;
+    answer.file = file_.entry();
+    answer.owner = file_.owner();
     answer.player = static_cast<uint8_t>(file_.read_number());
     answer.answer = static_cast<uint8_t>(file_.read_number());
     file_.close();
     return answer;
 }
 
-void ExchangeFolder::delete_message(std::string_view stem, int number) {
-    delete_file(message_path(stem, number));
+Entry ExchangeFolder::message_entry(std::string_view stem, int number) const {
+    return system_calls().stat(message_path(stem, number));
 }
 
-void ExchangeFolder::delete_range(std::string_view stem, int count) {
-    for (int number = 1; number <= count; ++number) delete_message(stem, number);
+bool ExchangeFolder::delete_message(std::string_view stem, int number) {
+    const std::string path = message_path(stem, number);
+    if (!delete_file(path)) return false;
+    // Where claims make no folders, this finds none: one request more per deletion.
+    remove_folder(claim_folder_of(path));
+    return true;
+}
+
+namespace {
+
+// The number of a name "stem" followed by a number from 1 to `highest`, as message names are
+// formed (no leading zero); 0 for any other name.
+int number_in(std::string_view name, std::string_view stem, int highest) {
+    if (name.size() <= stem.size() || name.size() > stem.size() + 3 ||
+        name.substr(0, stem.size()) != stem || name[stem.size()] == '0')
+        return 0;
+    int number = 0;
+    for (char c : name.substr(stem.size())) {
+        if (c < '0' || c > '9') return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number <= highest ? number : 0;
+}
+
+}  // namespace
+
+bool ExchangeFolder::delete_range(std::string_view stem, int count) {
+    std::vector<std::string> names;
+    if (!folder_names(folder_, names)) {
+        bool all_gone = true;
+        for (int number = 1; number <= count; ++number)
+            all_gone = delete_message(stem, number) && all_gone;
+        return all_gone;
+    }
+    // Messages first, then the claim folders of those that went.
+    std::array<bool, highest_number + 1> listed{}, claimed{};
+    for (const std::string& name : names) {
+        std::string_view seen = name;
+        if (int number = number_in(seen, stem, count)) listed[number] = true;
+        if (seen.substr(0, claim_prefix.size()) == claim_prefix)
+            if (int number = number_in(seen.substr(claim_prefix.size()), stem, count))
+                claimed[number] = true;
+    }
+    bool all_gone = true;
+    for (int number = 1; number <= count; ++number) {
+        const std::string path = message_path(stem, number);
+        if (listed[number] && !delete_file(path)) {
+            all_gone = false;
+            continue;
+        }
+        if (claimed[number]) remove_folder(claim_folder_of(path));
+    }
+    return all_gone;
 }
 
 bool ExchangeFolder::claim_host_mark(const HostMark& mark) {

@@ -93,9 +93,14 @@ class ExchangeFolder {
     // question until the publication replaces it whole.
     void begin_question();
     void write_question_line(std::string_view text);
-    void publish_question();
+    // Gives what file was published: the host keeps it, since anybody can put another file
+    // under the name.
+    Entry publish_question();
     // All three steps at once.
-    void write_question(const QuestionTexts& texts);
+    Entry write_question(const QuestionTexts& texts);
+    // yes while the question file is the one `published` and holds exactly these texts: no
+    // other file was put under its name and nothing was written into it.
+    bool question_is(const Entry& published, const QuestionTexts& texts);
 
     // The question file's five texts (lines missing at the end read as empty); nothing when
     // there is no question file.
@@ -107,19 +112,33 @@ class ExchangeFolder {
     // consistent results file as a host writes it: anybody can write into the folder, and a
     // pupil can do nothing about a broken file, which the next closing replaces.
     std::optional<QuestionResults> read_results();
-    // The name in registration file N; nothing when the file has gone since it was seen.
-    std::optional<Text> read_registration(int number);
+    // The name in registration file N; nothing when the file has gone since it was seen, or is
+    // still empty: on a share whose claims create the file before they write it, an empty
+    // message is one still being written, and is read at a later poll. With `owner`, the
+    // account the file belongs to (empty when the file system cannot tell).
+    std::optional<Text> read_registration(int number, std::string* owner = nullptr);
 
     struct Answer {
         uint8_t player;  // low 8 bits of the first number
         uint8_t answer;  // low 8 bits of the second number
+        Entry file;      // the file read
+        // The account the file belongs to; empty when the file system cannot tell.
+        std::string owner;
     };
-    // The two numbers of answer file N; nothing when the file has gone since it was seen.
+    // The two numbers of answer file N; nothing when the file has gone since it was seen, or is
+    // still empty (as for registrations).
     std::optional<Answer> read_answer(int number);
 
-    void delete_message(std::string_view stem, int number = 0);
-    // delete_message of the numbers 1 to count.
-    void delete_range(std::string_view stem, int count);
+    // What stands under the name now, without opening it.
+    Entry message_entry(std::string_view stem, int number = 0) const;
+
+    // Deletes the message and then its claim folder, if it has one. yes when the message is
+    // gone; a message that stays (a share refuses to delete a file a program has open) keeps
+    // its claim folder, so that no claim takes its number.
+    bool delete_message(std::string_view stem, int number = 0);
+    // delete_message of the numbers 1 to count: one listing of the folder finds which of them
+    // are there, so that only those cost a request each. yes when all of them are gone.
+    bool delete_range(std::string_view stem, int count);
 
     // The host mark, three lines: the computer, the process number, the start number. It is
     // made with the exclusive creation that claims use, which holds between computers also on
@@ -133,6 +152,8 @@ class ExchangeFolder {
     void delete_host_mark();
 
   private:
+    // Opens message file N for reading; false when it is not there or still empty.
+    bool open_written(std::string_view stem, int number);
     // The results file's lines after its opening; false when they are not what a host writes.
     bool read_results_body(QuestionResults& results);
     // A new staged file holding the lines, not yet published.

@@ -1,22 +1,40 @@
 #include "exchange/publication.h"
 
 #include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "exchange/code_page.h"
 
 namespace {
 
 using Kind = Outcome::Kind;
 
-// Name of a private temporary file: unique per computer, process and file, and never of the
-// form of a message name (it starts with a dot).
-std::string temporary_name(SystemCalls& system, const std::string& folder) {
-    static const std::string computer_and_process = [&system] {
+// Name of a private temporary file: unique per computer and process, never of the form of a
+// message name (it starts with a dot), and with a random part, so that nobody can take the
+// names a program will use before it does. Predictable names could all be taken in advance by
+// anybody who writes into the folder, and every publication of that program would then fail.
+std::string temporary_name(SystemCalls& system, const std::string& folder,
+                           std::string_view suffix = ".tmp") {
+    // Seeded anew in every process, also in one started as a copy of another.
+    static std::uint32_t seeded_for = 0;
+    static std::string computer_and_process;
+    static std::mt19937_64 random;
+    if (seeded_for != system.process_id()) {
+        seeded_for = system.process_id();
         std::string host = system.host_name();
         for (char& c : host)
             if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-')) c = '_';
-        return host + "-" + std::to_string(system.process_id()) + "-";
-    }();
-    static unsigned counter = 0;
-    return folder + ".kz-" + computer_and_process + std::to_string(++counter) + ".tmp";
+        computer_and_process = host + "-" + std::to_string(seeded_for) + "-";
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(), seeded_for};
+        random.seed(seed);
+    }
+    char part[17];
+    std::snprintf(part, sizeof part, "%016llx", static_cast<unsigned long long>(random()));
+    return folder + ".kz-" + computer_and_process + part + std::string(suffix);
 }
 
 // Takes back a name that a publication created: only while the file under it is still the one
@@ -29,6 +47,12 @@ bool withdraw(SystemCalls& system, const std::string& path, const Entry& created
 
 }  // namespace
 
+std::string claim_folder_of(const std::string& path) {
+    const size_t slash = path.find_last_of(path_separators);
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name) + std::string(claim_prefix) + path.substr(name);
+}
+
 FileHandle Publication::stage(const std::string& folder) {
     abandon();
     SystemCalls& system = system_calls();
@@ -37,9 +61,10 @@ FileHandle Publication::stage(const std::string& folder) {
         Opened opened = system.open(name, OpenMode::create_new);
         if (opened.done()) {
             temporary_ = std::move(name);
+            staged_ = system.fstat(opened.file);
             return opened.file;
         }
-        // A leftover of an earlier process that had the same number: take the next name.
+        // Taken by chance, as good as never: another random name.
         if (opened.kind == Kind::name_taken && attempt < 100) continue;
         throw io_error(opened, name);
     }
@@ -55,6 +80,9 @@ bool Publication::publish_new(const std::string& path) {
     }
     if (linked.kind == Kind::name_taken) return false;
     if (linked.kind != Kind::unsupported) fail(linked, temporary_);
+    // sshfs reports a link refused because the name was taken a moment ago as not permitted,
+    // like a share without links: a name that is there now was taken.
+    if (system.stat(path).kind != Entry::Kind::none) return false;
     // Some shares refuse hard links: a rename that never replaces does the same.
     Outcome renamed = system.rename_new(temporary_, path);
     if (renamed.done()) {
@@ -64,7 +92,37 @@ bool Publication::publish_new(const std::string& path) {
     }
     if (renamed.kind == Kind::name_taken) return false;
     if (renamed.kind != Kind::unsupported) fail(renamed, temporary_);
-    return write_afresh(system, path);
+    return claim_and_rename(system, path);
+}
+
+// The claim folder proves the claim won: of two programs that make it at the same moment, on
+// one computer or two, the server gives it to one. It stays until the host deletes the message,
+// so no later claim can take the name meanwhile, whatever its client still believes it sees.
+// The rename then gives the whole file its name in one step.
+bool Publication::claim_and_rename(SystemCalls& system, const std::string& path) {
+    const std::string claim = claim_folder_of(path);
+    Outcome made = system.make_folder(claim);
+    if (made.kind == Kind::name_taken) return false;
+    if (made.kind == Kind::unsupported) return write_afresh(system, path);
+    if (made.kind == Kind::refused && made.code == io_code::access_denied && !made.own_number) {
+        // Without it, two computers could both take a number: no game rather than a wrong one.
+        abandon();
+        throw IoError(io_code::access_denied,
+                      cp1251_from_utf8(
+                          "Папка игры на этом сетевом диске не даёт занять номер так, чтобы его "
+                          "не занял в тот же миг другой компьютер: для этого нужно право создавать "
+                          "в ней папки. Дайте всем участникам право создавать и удалять папки в "
+                          "папке игры (или подключите диск иначе, см. docs/classroom.ru.md)"));
+    }
+    if (!made.done()) fail(made, path);
+    Outcome renamed = system.rename(temporary_, path);
+    if (!renamed.done()) {
+        system.remove_folder(claim);
+        fail(renamed, temporary_);
+    }
+    temporary_.clear();
+    abandon();
+    return true;
 }
 
 // NFS refuses that rename too: the name is created exclusively and written under the write
@@ -94,10 +152,46 @@ bool Publication::write_afresh(SystemCalls& system, const std::string& path) {
 }
 
 void Publication::publish_replace(const std::string& path) {
-    Outcome renamed = system_calls().rename(temporary_, path);
+    make_way(path);
+    using Clock = std::chrono::steady_clock;
+    SystemCalls& system = system_calls();
+    // A share that replaces by deleting first (smbnetfs) cannot delete a file a reader has
+    // open: it refuses as busy, or as a name that is taken.
+    const Clock::time_point give_up = Clock::now() + std::chrono::milliseconds(1500);
+    Outcome renamed = system.rename(temporary_, path);
+    while (!renamed.done() &&
+           (renamed.kind == Kind::name_taken ||
+            (renamed.kind == Kind::refused && renamed.code == io_code::sharing_violation)) &&
+           Clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        renamed = system.rename(temporary_, path);
+    }
     if (!renamed.done()) fail(renamed, temporary_);
     temporary_.clear();
     abandon();
+}
+
+// A name that only the host writes is the host's own: anybody can put a folder, a link or a
+// FIFO under it, and then no file could ever replace it. Whatever stands there that is no file
+// goes: a folder is removed, or when it holds something, moved aside under a hidden name.
+void Publication::make_way(const std::string& path) {
+    SystemCalls& system = system_calls();
+    const Entry entry = system.stat(path);
+    if (entry.kind == Entry::Kind::none || entry.kind == Entry::Kind::file) return;
+    if (entry.kind != Entry::Kind::folder) {
+        if (system.unlink(path).done()) return;
+    } else {
+        if (system.remove_folder(path).done()) return;
+        const std::string folder = path.substr(0, path.find_last_of(path_separators) + 1);
+        if (system.rename(path, temporary_name(system, folder, ".aside")).done()) return;
+    }
+    const std::string name = path.substr(path.find_last_of(path_separators) + 1);
+    abandon();
+    throw IoError(io_code::access_denied,
+                  cp1251_from_utf8("В папке игры под именем «") + name +
+                      cp1251_from_utf8("» лежит не файл, а папка или ссылка, и программа не "
+                                       "смогла её убрать. Удалите «") +
+                      name + cp1251_from_utf8("» из папки игры"));
 }
 
 void Publication::abandon() {

@@ -80,6 +80,8 @@ enum class OpenMode : std::uint8_t {
     write_existing,  // an existing entry, for writing, not emptied; a symbolic link is refused
     create_new,      // for writing, created only if no entry of that name exists
 };
+// A file created by an opening is readable and writable by every account (the class's programs
+// may run under accounts of their own), whatever the creator's settings for new files.
 
 enum class LockKind : std::uint8_t { shared, exclusive };
 
@@ -113,8 +115,20 @@ class SystemCalls {
     // Renames, replacing the entry of the new name in one step.
     virtual Outcome rename(const std::string& from, const std::string& to) = 0;
     virtual Outcome unlink(const std::string& path) = 0;
-    // A new folder; `name_taken` when an entry of that name exists.
+    // The account the file belongs to, as a text that is equal for two files of one account;
+    // empty when the file system cannot tell (Windows: the owner SID of GetSecurityInfo, as
+    // ConvertSidToStringSidW spells it).
+    virtual std::string owner(FileHandle file) = 0;
+    // The names of the entries in a folder (its path ends in "/"), without "." and "..": one
+    // request where a look at each name would be one each. Windows: FindFirstFile and
+    // FindNextFile over the folder's "*".
+    virtual Outcome list_folder(const std::string& folder, std::vector<std::string>& names) = 0;
+    // A new empty folder; `name_taken` when an entry of that name exists. A share's server makes
+    // a folder only if the name is free, also where its client creates no file exclusively.
+    // Windows: CreateDirectory.
     virtual Outcome make_folder(const std::string& path) = 0;
+    // Removes an empty folder. Windows: RemoveDirectory.
+    virtual Outcome remove_folder(const std::string& path) = 0;
     // The full path of the running executable; empty when the system cannot tell.
     virtual std::string executable_path() = 0;
     virtual std::string host_name() = 0;

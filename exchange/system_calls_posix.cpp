@@ -9,7 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cerrno>
+#include <string>
 
 namespace {
 
@@ -105,10 +108,14 @@ class PosixSystemCalls final : public SystemCalls {
     Opened open(const std::string& path, OpenMode mode) override {
         Opened opened;
         int fd = ::open(path.c_str(), flags_of(mode), 0666);
-        if (fd < 0)
+        if (fd < 0) {
             static_cast<Outcome&>(opened) = posix_failure(PosixCall::other, errno);
-        else
-            opened.file = static_cast<FileHandle>(fd);
+            return opened;
+        }
+        opened.file = static_cast<FileHandle>(fd);
+        // The creator's umask would keep other accounts out: a file this opening created gets
+        // the mode asked for. A share that keeps modes of its own may refuse; the file is there.
+        if (mode == OpenMode::create_new) fchmod(fd, 0666);
         return opened;
     }
 
@@ -177,9 +184,32 @@ class PosixSystemCalls final : public SystemCalls {
 
     Outcome unlink(const std::string& path) override { return result(::unlink(path.c_str())); }
 
-    Outcome make_folder(const std::string& path) override {
-        return result(::mkdir(path.c_str(), 0777));
+    std::string owner(FileHandle file) override {
+        struct stat st;
+        if (::fstat(fd_of(file), &st) != 0) return std::string();
+        return std::to_string(st.st_uid);
     }
+
+    Outcome list_folder(const std::string& folder, std::vector<std::string>& names) override {
+        names.clear();
+        DIR* dir = opendir(folder.c_str());
+        if (!dir) return posix_failure(PosixCall::other, errno);
+        errno = 0;
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") names.emplace_back(name);
+        }
+        const int error = errno;
+        closedir(dir);
+        return error == 0 ? Outcome{} : posix_failure(PosixCall::other, error);
+    }
+
+    Outcome make_folder(const std::string& path) override {
+        // Removing it needs only the right to write in the folder it stands in.
+        return result(mkdir(path.c_str(), 0777), PosixCall::make_folder);
+    }
+
+    Outcome remove_folder(const std::string& path) override { return result(rmdir(path.c_str())); }
 
     std::string executable_path() override {
         char buffer[PATH_MAX];
@@ -229,6 +259,11 @@ Outcome posix_failure(PosixCall call, int error) {
         case PosixCall::link:
             // Some shares refuse hard links.
             if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK)
+                return as(Kind::unsupported, general_failure(error));
+            break;
+        case PosixCall::make_folder:
+            // A file system that makes no folders here: claims have nothing exclusive left.
+            if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS)
                 return as(Kind::unsupported, general_failure(error));
             break;
         case PosixCall::rename_new:

@@ -14,11 +14,14 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <aclapi.h>
+#include <sddl.h>
 #include <shellapi.h>
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "exchange/system_calls_windows.h"
 
@@ -331,8 +334,59 @@ class WindowsSystemCalls final : public SystemCalls {
         return result(DeleteFileW(wide_from_utf8(path).c_str()));
     }
 
+    // The account that owns the file, as Windows spells its SID ("S-1-5-21-…"): two files of one
+    // account give the same text. Empty where the file system keeps no owner (FAT, some shares).
+    std::string owner(FileHandle file) override {
+        PSID sid = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        if (GetSecurityInfo(handle_of(file), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &sid,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+            return std::string();
+        std::string text;
+        wchar_t* spelled = nullptr;
+        if (sid && ConvertSidToStringSidW(sid, &spelled)) {
+            text = utf8_from_wide(spelled);
+            LocalFree(spelled);
+        }
+        LocalFree(descriptor);
+        return text;
+    }
+
+    // Every name of the folder's "*" in one search, as a share answers it in few requests.
+    Outcome list_folder(const std::string& folder, std::vector<std::string>& names) override {
+        names.clear();
+        std::wstring pattern = wide_from_utf8(folder);
+        if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+        pattern += L'*';
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            // The root of a drive has no "." and "..": an empty one finds nothing at all.
+            if (error == ERROR_FILE_NOT_FOUND) return Outcome{};
+            return failure(error);
+        }
+        do {
+            const std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") names.push_back(utf8_from_wide(name));
+        } while (FindNextFileW(search, &found));
+        const DWORD error = GetLastError();
+        FindClose(search);
+        return error == ERROR_NO_MORE_FILES ? Outcome{} : failure(error);
+    }
+
+    // ERROR_ALREADY_EXISTS, for a folder or a file of that name, is `name_taken`.
     Outcome make_folder(const std::string& path) override {
-        return result(CreateDirectoryW(wide_from_utf8(path).c_str(), nullptr));
+        if (CreateDirectoryW(wide_from_utf8(path).c_str(), nullptr)) return Outcome{};
+        const DWORD error = GetLastError();
+        Outcome failed = failure(error);
+        // A file system that makes no folders here: claims have nothing exclusive left.
+        if (unsupported(error)) failed.kind = Kind::unsupported;
+        return failed;
+    }
+
+    Outcome remove_folder(const std::string& path) override {
+        return result(RemoveDirectoryW(wide_from_utf8(path).c_str()));
     }
 
     std::string executable_path() override {

@@ -43,11 +43,13 @@ bool TextLineFile::open_message(const std::string& path) {
         if (opened.kind == Kind::missing || opened.kind == Kind::symbolic_link) return false;
         throw io_error(opened, path);
     }
-    if (!is_regular(system, opened.file)) {
+    const Entry entry = system.fstat(opened.file);
+    if (entry.kind != Entry::Kind::file) {
         system.close(opened.file);
         return false;
     }
     start_reading(opened.file, path, message_limit);
+    entry_ = entry;
     return true;
 }
 
@@ -131,17 +133,18 @@ void TextLineFile::close_staged(bool durably) {
     state_ = State::staged_closed;
 }
 
-void TextLineFile::publish_replace(const std::string& path) {
-    replace_with_staged(path, false);
+Entry TextLineFile::publish_replace(const std::string& path) {
+    return replace_with_staged(path, false);
 }
 
-void TextLineFile::publish_replace_durably(const std::string& path) {
-    replace_with_staged(path, true);
+Entry TextLineFile::publish_replace_durably(const std::string& path) {
+    return replace_with_staged(path, true);
 }
 
-void TextLineFile::replace_with_staged(const std::string& path, bool durably) {
+Entry TextLineFile::replace_with_staged(const std::string& path, bool durably) {
     if (!publication_.staged() || state_ != State::writing) fail(io_code::not_open_for_output);
     close_staged(durably);
+    const Entry published = publication_.staged_entry();
     try {
         publication_.publish_replace(path);
     } catch (const IoError&) {
@@ -149,6 +152,7 @@ void TextLineFile::replace_with_staged(const std::string& path, bool durably) {
         throw;
     }
     release();
+    return published;
 }
 
 void TextLineFile::close() {
@@ -369,9 +373,15 @@ void TextLineFile::hand_over() {
     out_len_ = 0;
 }
 
+std::string TextLineFile::owner() {
+    if (state_ != State::reading) return std::string();
+    return system_calls().owner(file_);
+}
+
 void TextLineFile::release() {
     if (file_ != FileHandle::none) system_calls().close(file_);
     file_ = FileHandle::none;
+    entry_ = Entry{};
     publication_.abandon();
     out_len_ = 0;
     in_pos_ = in_len_ = 0;
@@ -423,6 +433,10 @@ bool file_exists(const std::string& path) {
 
 namespace {
 
+bool gone(const Outcome& outcome) {
+    return outcome.done() || outcome.kind == Kind::missing;
+}
+
 bool access_denied(const Outcome& outcome) {
     return outcome.kind == Kind::refused && outcome.code == io_code::access_denied &&
            !outcome.own_number;
@@ -430,10 +444,11 @@ bool access_denied(const Outcome& outcome) {
 
 }  // namespace
 
-void delete_file(const std::string& path) {
+bool delete_file(const std::string& path) {
     SystemCalls& system = system_calls();
     Entry before = system.stat(path);
-    if (before.kind != Entry::Kind::file) return;
+    // A folder or special entry is no message: none to delete.
+    if (before.kind != Entry::Kind::file) return true;
     // A file that one of the system's programs has open holds a lock on it and stays. The lock
     // is looked at through an opening of our own: for writing, or else for reading, since
     // deleting needs neither. Writing comes first: Wine can take no exclusive lock through a
@@ -444,13 +459,24 @@ void delete_file(const std::string& path) {
     if (access_denied(opened)) {
         // Nothing here can look at its lock, and no program of this account could read it: it
         // goes as the folder allows.
-        system.unlink(path);
-        return;
+        return gone(system.unlink(path));
     }
-    if (!opened.done()) return;
-    if (system.fstat(opened.file).same_file(before) && !system.locked_elsewhere(opened.file))
-        system.unlink(path);
+    if (!opened.done()) return opened.kind == Kind::missing;
+    const bool held =
+        !system.fstat(opened.file).same_file(before) || system.locked_elsewhere(opened.file);
+    // Closed before the deletion: a share refuses to delete a file that is open anywhere, also
+    // in the program that deletes it.
     system.close(opened.file);
+    if (held) return false;
+    return gone(system.unlink(path));
+}
+
+bool remove_folder(const std::string& path) {
+    return gone(system_calls().remove_folder(path));
+}
+
+bool folder_names(const std::string& folder, std::vector<std::string>& names) {
+    return system_calls().list_folder(folder, names).done();
 }
 
 std::string folder_of(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/io_error.h"
 #include "exchange/publication.h"
@@ -57,12 +58,13 @@ class TextLineFile {
     // Gives true once published; the file is then closed.
     bool publish_new(const std::string& path);
     // Publishes the staged file under `path`, replacing the file of that name in one step;
-    // readers that have the old file open go on reading the old content.
-    void publish_replace(const std::string& path);
+    // readers that have the old file open go on reading the old content. Gives what file the
+    // name stands for now.
+    Entry publish_replace(const std::string& path);
     // As publish_replace, for a file that must outlive a crash of the computer: its bytes are on
     // the disk before it takes its name, so that the name holds either the old content or the
     // new one, whole.
-    void publish_replace_durably(const std::string& path);
+    Entry publish_replace_durably(const std::string& path);
 
     // Opens a message file for reading. Gives false, without an error, when no regular file of
     // that name exists: a missing name, a symbolic link, a folder, a FIFO or a device all count
@@ -71,6 +73,10 @@ class TextLineFile {
     // a huge file costs no more than an ordinary one.
     bool open_message(const std::string& path);
     static constexpr size_t message_limit = 64 * 1024;
+    // The message file open for reading: what file it is, and the account it belongs to (empty
+    // when the file system cannot tell). Nothing while no message file is being read.
+    const Entry& entry() const { return entry_; }
+    std::string owner();
 
     bool is_open() const { return file_ != FileHandle::none || state_ == State::staged_closed; }
 
@@ -85,7 +91,7 @@ class TextLineFile {
     void skip_line();
     void hand_over();
     void close_staged(bool durably = false);
-    void replace_with_staged(const std::string& path, bool durably);
+    Entry replace_with_staged(const std::string& path, bool durably);
     void release();
     void fail(int code);
     [[noreturn]] void fail(const Outcome& failure);
@@ -93,6 +99,7 @@ class TextLineFile {
     State state_ = State::closed;
     FileHandle file_ = FileHandle::none;
     std::string path_;
+    Entry entry_;
     // Reading: a window on the file. Bytes before the end of the data only; the first end-of-file
     // mark ends the data as the real end of the file does.
     unsigned char in_[4096];
@@ -119,8 +126,13 @@ EntryKind entry_kind(const std::string& path);
 // yes only if an entry of that name exists and is a regular file.
 bool file_exists(const std::string& path);
 // Deletes the file if it can: never a file that one of the system's programs has open, never
-// a folder or special entry; every failure is ignored.
-void delete_file(const std::string& path);
+// a folder or special entry. yes when no regular file of that name is left: deleted now, or
+// none there.
+bool delete_file(const std::string& path);
+// Removes an empty folder if it can; yes when it is gone.
+bool remove_folder(const std::string& path);
+// The names in a folder (ending in "/"), in one request; false when it cannot be listed.
+bool folder_names(const std::string& folder, std::vector<std::string>& names);
 // Creates the folder and every missing folder above it; nothing for those that exist. Any
 // other failure, a file standing under one of the names included, raises an I/O error.
 void make_folder(const std::string& path);

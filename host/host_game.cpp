@@ -138,6 +138,7 @@ void HostGame::start_registration() {
 }
 
 void HostGame::registration_tick() {
+    keep_question();
     const uint8_t before = next_player_;
     take_registrations();
     if (next_player_ != before) keep_game();
@@ -156,19 +157,28 @@ void HostGame::take_registrations() {
             ++next_player_;
             continue;
         }
-        std::optional<Text> name = folder_.read_registration(next_player_);
+        std::string owner;
+        std::optional<Text> name = folder_.read_registration(next_player_, &owner);
         // Gone since it was seen: as if it had never been there.
         if (!name) return;
+        owners_[next_player_] = owner;
         take_player(*name);
     }
 }
 
 void HostGame::take_player(const Text& name) {
     names_[next_player_] = name;
-    const Text shown = shown_name(next_player_);
-    results_.add_pupil(next_player_, name, shown);
-    view_.set_cell(0, next_player_, shown);
+    results_.add_pupil(next_player_, name, shown_name(next_player_));
+    view_.set_cell(0, next_player_, row_name(next_player_));
     ++next_player_;
+}
+
+// The name as the scoreboard shows it, with the quiz master's notes on forged answers.
+Text HostGame::row_name(int number) const {
+    Text text = shown_name(number);
+    if (forged_for_[number]) text += ru(" [за него ответил другой]");
+    if (forger_[number]) text += ru(" [подделал ответ]");
+    return text;
 }
 
 // The name as registered; a namesake of pupils registered before is shown with its place
@@ -198,7 +208,11 @@ void HostGame::ask_next_question() {
     // An answer file does not say which question it answers, so whatever is in the folder now
     // was meant for an earlier one. Every number goes, not only an unbroken run from 1: files
     // above a gap would be read as soon as the new answers fill the gap.
-    folder_.delete_range(stem::answer, ExchangeFolder::highest_number);
+    // Only a file that stayed needs a look of its own: on a share each look is a round trip.
+    if (folder_.delete_range(stem::answer, ExchangeFolder::highest_number))
+        survivors_.fill(Entry{});
+    else
+        note_survivors();
     // The results of the question before go first, so that no pupil takes them for this one's.
     folder_.delete_message(stem::results);
     publish(bank_->at(position_ + 1));
@@ -206,6 +220,7 @@ void HostGame::ask_next_question() {
     // the next press asks the same question again.
     ++position_;
     answer_seq_ = 1;
+    first_answer_ = 0;
     answered_.fill(false);
     answer_given_.fill(0);
     // The question waits for the class as it is now; a pupil who registers while it is open
@@ -234,12 +249,46 @@ void HostGame::publish(const vopros& record) {
     for (int n = 1; n <= 4; ++n) view_.set_answer_text(n, record.answers[n - 1]);
     // The players see the previous question until this one replaces it whole; a player that is
     // reading the question file right now goes on reading the previous one.
-    folder_.publish_question();
+    published_file_ = folder_.publish_question();
+    published_ = QuestionTexts{record.question, record.answers};
+}
+
+// Whoever can write into the folder can put a question file of their own under the name, or
+// write into the host's: the players would see one question while the host scores another.
+// At each tick the host looks whether the file is still its own, unchanged; if not, it puts
+// its own back at once and tells the quiz master.
+void HostGame::keep_question() {
+    if (!published_) return;
+    try {
+        if (folder_.question_is(published_file_, *published_)) return;
+    } catch (const IoError&) {
+        // Held open for writing by somebody else: no player can read it either.
+    }
+    // Another quiz master's program has taken the game over: the question file is its own now.
+    if (folder_.read_host_mark() != mark_) {
+        published_.reset();
+        return;
+    }
+    published_file_ = folder_.write_question(*published_);
+    throw IoError(io_code::access_denied,
+                  ru("Кто-то подменил файл вопроса «vopros» в папке игры: участники могли "
+                     "увидеть не тот вопрос или не те ответы. Программа ведущего вернула свой "
+                     "вопрос на место"));
+}
+
+// Answer files that outlived the sweep are held open by somebody: each is remembered as it is,
+// so that it never counts, however long it stays.
+void HostGame::note_survivors() {
+    for (int number = 1; number <= ExchangeFolder::highest_number; ++number) {
+        const Entry entry = folder_.message_entry(stem::answer, number);
+        survivors_[number] = entry.kind == Entry::Kind::file ? entry : Entry{};
+    }
 }
 
 void HostGame::answer_tick() {
     // After a bank was loaded under an open question there is no record to score against.
     if (position_ == 0 || !question_open_) return;
+    keep_question();
     if (time_is_up()) {
         close_question();
         return;
@@ -253,14 +302,24 @@ void HostGame::take_answers() {
     // Past 255, the highest number a file can have, answer_seq wraps to 0 and reading stops.
     while (answer_seq_ != 0) {
         ExchangeFolder::Found found = folder_.find_message(stem::answer, answer_seq_);
-        if (found == ExchangeFolder::Found::nothing) break;
+        if (found == ExchangeFolder::Found::nothing) {
+            // The file that outlived the sweep under this number has gone at last.
+            survivors_[answer_seq_] = Entry{};
+            break;
+        }
         // An entry that is no answer file holds a number that claims pass over: nobody's
         // answer, passed over like one.
-        if (found == ExchangeFolder::Found::message) {
+        if (found == ExchangeFolder::Found::no_message) {
+            if (first_answer_ == 0) first_answer_ = answer_seq_;
+        } else {
             std::optional<ExchangeFolder::Answer> answer = folder_.read_answer(answer_seq_);
             // Gone since it was seen: as if it had never been there.
             if (!answer) break;
-            take_answer(*answer);
+            // A file of before the asking that nobody could delete was sent for no question.
+            if (!answer->file.same_file(survivors_[answer_seq_])) {
+                if (first_answer_ == 0) first_answer_ = answer_seq_;
+                take_answer(*answer);
+            }
         }
         ++answer_seq_;
     }
@@ -272,17 +331,40 @@ void HostGame::take_answer(const ExchangeFolder::Answer& answer) {
     // a pupil taken out of the game or one who joined while the question was open, is passed
     // over: it earns nothing and does not bring the closing nearer.
     if (!is_player(player) || !awaited_[player]) return;
+    // Written by another account than the one that registered the player: not the player's
+    // answer. The player is still awaited.
+    if (forged(answer)) {
+        mark_forgery(answer);
+        return;
+    }
     awaited_[player] = false;
     --awaited_count_;
     answered_[player] = true;
     // A number that names no box is a wrong answer that shows as none.
     answer_given_[player] = answer.answer <= 4 ? answer.answer : 0;
-    // The bonus belongs to answer file 1, whoever sent it: when that file is passed over,
-    // nobody earns it for this question.
-    uint16_t points = answer_seq_ == 1 ? 15 : 10;
+    // The bonus belongs to the first answer file sent for the question, whoever sent it: when
+    // that file is passed over, nobody earns it for this question.
+    uint16_t points = answer_seq_ == first_answer_ ? 15 : 10;
     question_score_[player] = answer.answer == bank_->at(position_).correct ? points : 0;
     total_score_[player] = static_cast<uint16_t>(total_score_[player] + question_score_[player]);
     view_.set_cell(1, player, "+++");
+}
+
+// Only where the file system tells accounts apart: on a share where everybody writes as one
+// account every file has the same owner, and nothing can be told.
+bool HostGame::forged(const ExchangeFolder::Answer& answer) const {
+    const std::string& registered = owners_[answer.player];
+    return !registered.empty() && !answer.owner.empty() && answer.owner != registered;
+}
+
+void HostGame::mark_forgery(const ExchangeFolder::Answer& answer) {
+    forged_for_[answer.player] = true;
+    view_.set_cell(0, answer.player, row_name(answer.player));
+    for (int player = 1; player < next_player_; ++player) {
+        if (vacant_[player] || owners_[player] != answer.owner) continue;
+        forger_[player] = true;
+        view_.set_cell(0, player, row_name(player));
+    }
 }
 
 bool HostGame::everybody_answered() const {
@@ -429,6 +511,11 @@ void HostGame::clear_class() {
     registration_finished_ = false;
     question_asked_ = false;
     game_over_ = false;
+    owners_.fill(std::string());
+    forged_for_.fill(false);
+    forger_.fill(false);
+    survivors_.fill(Entry{});
+    first_answer_ = 0;
     left_.fill(false);
     vacant_.fill(false);
     awaited_.fill(false);
@@ -469,6 +556,7 @@ void HostGame::leave_folder() {
 }
 
 void HostGame::clear_folder() {
+    published_.reset();
     folder_.delete_range(stem::registration, ExchangeFolder::highest_number);
     folder_.delete_range(stem::answer, ExchangeFolder::highest_number);
     folder_.delete_message(stem::question);
@@ -583,6 +671,11 @@ void HostGame::restore(const GameJournal& journal) {
         awaited_count_ += awaited_[player];
     }
     restore_scoreboard();
+    // What the checks on forged answers and on a swapped question compare with: the account of
+    // each pupil's registration file, and the question file as this host writes it.
+    for (int number = 1; number < next_player_; ++number)
+        if (!vacant_[number]) folder_.read_registration(number, &owners_[number]);
+    if (position_ > 0 && question_asked_) publish(bank_->at(position_));
     view_.set_registration_timer(true);
     view_.set_finish_visible(!registration_finished_);
     view_.set_start_caption(question_asked_ ? ru("Следующий вопрос") : ru("Начать"));

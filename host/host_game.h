@@ -94,6 +94,11 @@ class HostGame {
 
   private:
     bool hold_folder();
+    void keep_question();
+    void note_survivors();
+    bool forged(const ExchangeFolder::Answer& answer) const;
+    void mark_forgery(const ExchangeFolder::Answer& answer);
+    Text row_name(int number) const;
     bool may_take_over(const HostMark& holder);
     void take_answers();
     void take_answer(const ExchangeFolder::Answer& answer);
@@ -152,6 +157,25 @@ class HostGame {
     // folder, a link ...). No player can claim them, so they are nobody's: nobody answers for
     // them and the closing does not wait for them.
     std::array<bool, max_players + 1> vacant_{};
+
+    // The account each registration file belongs to: an answer counts only from the account that
+    // registered its player. Empty where the file system cannot tell accounts apart.
+    std::array<std::string, max_players + 1> owners_;
+    // Rows the scoreboard marks for the quiz master: an answer was forged in the player's name,
+    // or the player's account wrote an answer in somebody else's.
+    std::array<bool, max_players + 1> forged_for_{};
+    std::array<bool, max_players + 1> forger_{};
+    // Answer files that were in the folder when the open question was asked and could not be
+    // deleted (somebody holds them open), by number: they answer no question ever again,
+    // whoever holds them. An entry is dropped once its name is free again.
+    std::array<Entry, ExchangeFolder::highest_number + 1> survivors_{};
+    // The number of the first answer file sent for the open question, which earns the bonus;
+    // 0 before it is read.
+    uint8_t first_answer_ = 0;
+    // The question file as this program published it. Anybody can put another file under its
+    // name or write into it; the host notices at its next tick and publishes its own again.
+    std::optional<QuestionTexts> published_;
+    Entry published_file_;
 
     // The mark this program put into the folder once it held it.
     std::optional<HostMark> mark_;

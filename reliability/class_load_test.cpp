@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -32,8 +34,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int pupil_count = 100;
-constexpr int question_count = 20;
+// A game on a classroom's share (scripts of shares/): the host on one mount of the shared
+// folder, the pupils on another, as on two computers. Both given, or the test is skipped.
+const char* share_host_folder() {
+    return std::getenv("KZ_SHARE_HOST_FOLDER");
+}
+const char* share_pupil_folder() {
+    return std::getenv("KZ_SHARE_PUPIL_FOLDER");
+}
+bool on_a_share() {
+    return share_host_folder() && share_pupil_folder();
+}
 constexpr auto tick = 500ms;
 // Bounds against a hang only, far above what a game takes.
 constexpr int pupil_seconds = 1500;
@@ -170,8 +181,18 @@ struct Figures {
 class ClassLoadTest : public GameFixture {
   protected:
     void SetUp() override {
+        if (on_a_share()) {
+            pupil_count = 30;
+            question_count = 5;
+            pupil_folder = share_pupil_folder();
+        } else {
+            pupil_folder = game.path();
+        }
         questions = numbered_questions(question_count);
-        GameFixture::SetUp();
+        if (!on_a_share()) return GameFixture::SetUp();
+        host = std::make_unique<HostBench>(share_host_folder());
+        desk.write("bank.txt", bank_file(questions));
+        ASSERT_TRUE(host->open_bank(desk / "bank.txt")) << host->error_list();
     }
 
     // Runs one tick of the host's timers at the pace of the window and measures it.
@@ -186,6 +207,9 @@ class ClassLoadTest : public GameFixture {
 
     void play_the_game(const std::string& variant);
 
+    int pupil_count = 100;
+    int question_count = 20;
+    std::string pupil_folder;  // the exchange folder as the pupils' computers see it
     ScratchFolder logs;
     Processes processes;
     Figures figures;
@@ -199,7 +223,7 @@ void ClassLoadTest::play_the_game(const std::string& variant) {
 
     std::vector<pid_t> pupils;
     for (int i = 1; i <= pupil_count; ++i) {
-        std::vector<std::string> arguments = {HEADLESS_PLAYER, "--folder", game.path(), "--name",
+        std::vector<std::string> arguments = {HEADLESS_PLAYER, "--folder", pupil_folder, "--name",
                                               pupil_name(i)};
         for (const std::string& a : pupil_rule(i)) arguments.push_back(a);
         for (const std::string& a : {std::string("--questions"), std::to_string(question_count),
@@ -275,7 +299,7 @@ void ClassLoadTest::play_the_game(const std::string& variant) {
         EXPECT_TRUE(numbers.insert(p).second) << "number " << p << " taken twice";
         EXPECT_EQ(report.name, pupil_name(i));
         EXPECT_EQ(host->cell(0, p), cp1251_from_utf8(pupil_name(i))) << "row " << p;
-        ASSERT_EQ(report.sent.size(), size_t{question_count});
+        ASSERT_EQ(report.sent.size(), static_cast<size_t>(question_count));
         for (size_t k = 0; k < report.sent.size(); ++k) {
             const Sent& s = report.sent[k];
             ASSERT_EQ(position_of.count(s.question), 1u) << "sent on an unknown question";
@@ -321,10 +345,32 @@ void ClassLoadTest::play_the_game(const std::string& variant) {
 }
 
 TEST_F(ClassLoadTest, HundredPupilsOnAnOrdinaryFolder) {
+    if (on_a_share()) GTEST_SKIP() << "a game on a share is played instead";
     play_the_game("an ordinary folder");
 }
 
+// Two computers on one share: scores against the oracle, no error box, and once the quiz master
+// closes the window the folder holds nothing of the game, also on the pupils' computers.
+TEST_F(ClassLoadTest, ThirtyPupilsOnAShare) {
+    if (!on_a_share()) GTEST_SKIP() << "needs KZ_SHARE_HOST_FOLDER and KZ_SHARE_PUPIL_FOLDER";
+    const char* variant = std::getenv("KZ_SHARE_NAME");
+    play_the_game(variant ? variant : "a share");
+    host->game().leave_folder();
+    // A share's client may finish a deletion a moment after it was asked for.
+    std::set<std::string> left;
+    const auto give_up = Clock::now() + 30s;
+    do {
+        left.clear();
+        for (const auto& entry : std::filesystem::directory_iterator(pupil_folder))
+            left.insert(entry.path().filename().string());
+        if (left.empty()) break;
+        std::this_thread::sleep_for(100ms);
+    } while (Clock::now() < give_up);
+    EXPECT_EQ(left, std::set<std::string>{}) << "left in the folder after the game";
+}
+
 TEST_F(ClassLoadTest, HundredPupilsOnASmallFileSystem) {
+    if (on_a_share()) GTEST_SKIP() << "a game on a share is played instead";
     if (!ScratchFolder::can_mount()) GTEST_SKIP() << "needs root to mount a small file system";
     // Each message file takes a page: the hundred registrations or answers of a question and
     // the question itself fit, with room for the writers' temporary files, about twice over.
@@ -333,7 +379,8 @@ TEST_F(ClassLoadTest, HundredPupilsOnASmallFileSystem) {
 }
 
 TEST_F(ClassLoadTest, HundredPupilsUnderHeavyCpuLoad) {
-    if (!full_run()) GTEST_SKIP() << "part of the full run only (scripts/reliability)";
+    if (!full_run() || on_a_share())
+        GTEST_SKIP() << "part of the full run only (scripts/reliability)";
     const std::string workers = std::to_string(std::thread::hardware_concurrency());
     pid_t stress = processes.start({"stress-ng", "--cpu", workers, "--timeout", "600s"},
                                    logs / "stress.out", logs / "stress.err");

@@ -3,7 +3,8 @@
 // The top-level error handler of both windows. Every event handler runs its work through
 // `guarded`, so that a failure ends the handler, is shown in the modal error box, and never
 // unwinds through the toolkit's frames (Qt is not exception safe). The box runs a nested event
-// loop: timers go on ticking underneath it, and a tick that keeps failing stacks one more box.
+// loop: timers go on ticking underneath it. A tick that keeps failing the same way opens no
+// second box while the first stands; a different failure opens a box of its own.
 //
 // The box opens once the failed handler has returned to the event loop, not inside it: Qt
 // delivers no tick of a timer while a handler of that same timer's tick is still running, so a
@@ -25,7 +26,8 @@ void show_error_box(QWidget* parent, const IoError& error);
 // the program goes on rather than ends.
 void show_error_box(QWidget* parent, const QString& text);
 
-// Shows the error box as soon as the event loop runs again.
+// Shows the error box as soon as the event loop runs again, unless a posted box of the same text
+// stands or is about to open.
 void post_error_box(QWidget* parent, const QString& text);
 
 template <typename Handler>

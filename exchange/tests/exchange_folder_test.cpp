@@ -12,6 +12,7 @@
 #include <chrono>
 #include <vector>
 
+#include "exchange/tests/faulty_system_calls.h"
 #ifndef _WIN32
 #include "exchange/tests/process_race.h"
 #endif
@@ -139,11 +140,52 @@ TEST_F(ExchangeFolderTest, EntriesThatAreNoMessagesReadAsAbsent) {
 
 TEST_F(ExchangeFolderTest, DeleteRangeDeletesOneToCount) {
     for (int n = 1; n <= 5; ++n) dir.write("start" + std::to_string(n), "");
+    // Without a listing (a folder that refuses one), each number is looked at.
+    {
+        FaultySystemCalls faults({{Call::list_folder, "", refusal::access_denied}});
+        EXPECT_TRUE(folder.delete_range(stem::registration, 1));
+    }
+    dir.write("start1", "");
     folder.delete_range(stem::registration, 4);
     EXPECT_EQ(entries(), std::set<std::string>{"start5"});
     folder.delete_range(stem::registration, 0);
     folder.delete_message(stem::question);  // missing: nothing to report
     EXPECT_EQ(entries(), std::set<std::string>{"start5"});
+}
+
+// A share refuses to delete a file that is open anywhere, also in the deleting program
+// (smbnetfs): the look at the file's lock is closed before the deletion.
+TEST_F(ExchangeFolderTest, ADeletionHasClosedEveryFileBeforeItDeletes) {
+    dir.write("otvet1", "1\r\n2\r\n");
+    size_t open_at_unlink = SIZE_MAX;
+    FaultySystemCalls* calls = nullptr;
+    FaultySystemCalls faults(
+        {{Call::unlink, "otvet1", Outcome{}, 1, 0, [&] { open_at_unlink = calls->open_files(); }}});
+    calls = &faults;
+    EXPECT_TRUE(folder.delete_message(stem::answer, 1));
+    EXPECT_EQ(open_at_unlink, 0u) << faults.trace();
+    EXPECT_EQ(entries(), std::set<std::string>{});
+}
+
+// One listing finds what is there: a sweep of every number costs one request and one deletion
+// per file present, not a look at each of 255 names. A file the share refuses to delete is
+// reported, and keeps its claim folder, so that no claim takes its number meanwhile.
+TEST_F(ExchangeFolderTest, ASweepListsTheFolderOnceAndTellsWhatStayed) {
+    for (const char* name : {"otvet1", "otvet3", "otvet255", "otvet256", "otvet01", "start1"})
+        dir.write(name, "1\r\n2\r\n");
+    std::filesystem::create_directory(dir / ".kz-claim-otvet1");
+    std::filesystem::create_directory(dir / ".kz-claim-otvet3");
+    {
+        FaultySystemCalls faults({{Call::unlink, "otvet3", refusal::busy}});
+        EXPECT_FALSE(folder.delete_range(stem::answer, ExchangeFolder::highest_number));
+        const std::string& trace = faults.trace();
+        EXPECT_EQ(trace.find("stat otvet2:"), std::string::npos) << trace;
+        EXPECT_NE(trace.find("list_folder"), std::string::npos) << trace;
+        EXPECT_EQ(entries(), (std::set<std::string>{".kz-claim-otvet3", "otvet01", "otvet256",
+                                                    "otvet3", "start1"}));
+    }
+    EXPECT_TRUE(folder.delete_range(stem::answer, 3));
+    EXPECT_EQ(entries(), (std::set<std::string>{"otvet01", "otvet256", "start1"}));
 }
 
 #ifndef _WIN32

@@ -20,7 +20,10 @@ const char* name_of(Call call) {
         "rename_new",
         "rename",
         "unlink",
+        "list_folder",
+        "owner",
         "make_folder",
+        "remove_folder",
         "executable_path",
         "host_name",
         "process_id",
@@ -207,9 +210,30 @@ Outcome FaultySystemCalls::unlink(const std::string& path) {
     return noted(next_.unlink(path));
 }
 
+std::string FaultySystemCalls::owner(FileHandle file) {
+    // A stopped owner is one that the file system cannot tell.
+    std::string account;
+    if (!stopped(Call::owner, path_of(file))) account = next_.owner(file);
+    trace_ += account.empty() ? ": unknown\n" : ": " + account + "\n";
+    return account;
+}
+
+Outcome FaultySystemCalls::list_folder(const std::string& folder, std::vector<std::string>& names) {
+    if (const Fault* fault = stopped(Call::list_folder, folder)) {
+        names.clear();
+        return noted(fault->failure);
+    }
+    return noted(next_.list_folder(folder, names));
+}
+
 Outcome FaultySystemCalls::make_folder(const std::string& path) {
     if (const Fault* fault = stopped(Call::make_folder, path)) return noted(fault->failure);
     return noted(next_.make_folder(path));
+}
+
+Outcome FaultySystemCalls::remove_folder(const std::string& path) {
+    if (const Fault* fault = stopped(Call::remove_folder, path)) return noted(fault->failure);
+    return noted(next_.remove_folder(path));
 }
 
 std::string FaultySystemCalls::executable_path() {

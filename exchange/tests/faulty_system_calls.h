@@ -25,7 +25,10 @@ enum class Call {
     rename_new,
     rename,
     unlink,
+    list_folder,
+    owner,
     make_folder,
+    remove_folder,
     executable_path,
     host_name,
     process_id,
@@ -66,9 +69,9 @@ class FaultySystemCalls final : public SystemCalls {
     };
 
     // The calls that match a fault end with its failure instead of reaching the system. A
-    // failed stat or fstat tells nothing (Entry::Kind::none); the calls that cannot fail
-    // (locked_elsewhere, executable_path, host_name, process_id, process_running) are never
-    // stopped.
+    // failed stat or fstat tells nothing (Entry::Kind::none), a failed owner no account; the calls
+    // that cannot fail (locked_elsewhere, executable_path, host_name, process_id, process_running)
+    // are never stopped.
     explicit FaultySystemCalls(std::vector<Fault> faults = {});
     ~FaultySystemCalls();
     FaultySystemCalls(const FaultySystemCalls&) = delete;
@@ -99,7 +102,10 @@ class FaultySystemCalls final : public SystemCalls {
     Outcome rename_new(const std::string& from, const std::string& to) override;
     Outcome rename(const std::string& from, const std::string& to) override;
     Outcome unlink(const std::string& path) override;
+    Outcome list_folder(const std::string& folder, std::vector<std::string>& names) override;
+    std::string owner(FileHandle file) override;
     Outcome make_folder(const std::string& path) override;
+    Outcome remove_folder(const std::string& path) override;
     std::string executable_path() override;
     std::string host_name() override;
     std::uint32_t process_id() override;

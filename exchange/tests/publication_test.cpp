@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "exchange/code_page.h"
 #include "exchange/exchange_folder.h"
 #include "exchange/tests/faulty_system_calls.h"
 #include "tests/support/case_name.h"
@@ -25,6 +26,8 @@ const std::string kAnswer = "12\r\n3\r\n";
 // A link refused, and a rename that never replaces refused, as a share refuses them.
 const Fault kNoLink{Call::link, "", refusal::unsupported};
 const Fault kNoRename{Call::rename_new, "", refusal::unsupported};
+// No folders made either: nothing exclusive is left but the creation of the file.
+const Fault kNoFolder{Call::make_folder, "", refusal::unsupported};
 
 struct ClaimCase {
     const char* name;
@@ -33,6 +36,7 @@ struct ClaimCase {
     int code = 0;       // the error of a failed claim
     size_t disk_room = SIZE_MAX;
     size_t write_limit = 0;
+    bool claim_folder = false;  // the published message has its claim folder beside it
 };
 
 const ClaimCase kClaimCases[] = {
@@ -46,32 +50,59 @@ const ClaimCase kClaimCases[] = {
     {"link finds the number taken", {{Call::link, "otvet1", refusal::name_taken}}, 2},
     // No hard links: a rename that never replaces publishes.
     {"rename", {kNoLink}, 1},
+
     {"rename fails", {kNoLink, {Call::rename_new, "", refusal::access_denied}}, 0, 5},
     {"rename finds the number taken",
      {kNoLink, {Call::rename_new, "otvet1", refusal::name_taken}},
      2},
-    // Neither: the file is written afresh under its name.
-    {"written afresh", {kNoLink, kNoRename}, 1},
+    // Neither (smbnetfs): a claim folder proves the claim, a rename publishes.
+    {"claimed by a folder", {kNoLink, kNoRename}, 1, 0, SIZE_MAX, 0, true},
+    {"claim folder taken",
+     {kNoLink, kNoRename, {Call::make_folder, "otvet1", refusal::name_taken}},
+     2,
+     0,
+     SIZE_MAX,
+     0,
+     true},
+    // No folder may be made: no claim can be proved, and the programs say so.
+    {"claim folder refused",
+     {kNoLink, kNoRename, {Call::make_folder, "", refusal::access_denied}},
+     0,
+     5},
+    {"claim folder fails",
+     {kNoLink, kNoRename, {Call::make_folder, "", refusal::io_failure}},
+     0,
+     5},
+    {"claimed, rename fails",
+     {kNoLink, kNoRename, {Call::rename, "otvet1", refusal::io_failure}},
+     0,
+     5},
+    // Nothing of these: the file is written afresh under its name.
+    {"written afresh", {kNoLink, kNoRename, kNoFolder}, 1},
     {"written afresh finds the number taken",
-     {kNoLink, kNoRename, {Call::open, "otvet1", refusal::name_taken}},
+     {kNoLink, kNoRename, kNoFolder, {Call::open, "otvet1", refusal::name_taken}},
      2},
     {"written afresh, not created",
-     {kNoLink, kNoRename, {Call::open, "otvet1", refusal::busy}},
+     {kNoLink, kNoRename, kNoFolder, {Call::open, "otvet1", refusal::busy}},
      0,
      32},
     {"written afresh without locks",
-     {kNoLink, kNoRename, {Call::lock, "otvet1", refusal::unsupported}},
+     {kNoLink, kNoRename, kNoFolder, {Call::lock, "otvet1", refusal::unsupported}},
      1},
     {"written afresh, disk full at once",
-     {kNoLink, kNoRename, {Call::write, "otvet1", refusal::disk_full}},
+     {kNoLink, kNoRename, kNoFolder, {Call::write, "otvet1", refusal::disk_full}},
      0,
      112},
     // The staged copy fits, the second copy only in part: "12\r" alone would read as player 12,
     // answer 0.
-    {"written afresh, disk full half-way", {kNoLink, kNoRename}, 0, 112, kAnswer.size() + 3},
-    {"written afresh in small parts", {kNoLink, kNoRename}, 1, 0, SIZE_MAX, 2},
+    {"written afresh, disk full half-way",
+     {kNoLink, kNoRename, kNoFolder},
+     0,
+     112,
+     kAnswer.size() + 3},
+    {"written afresh in small parts", {kNoLink, kNoRename, kNoFolder}, 1, 0, SIZE_MAX, 2},
     {"written afresh, fails to close",
-     {kNoLink, kNoRename, {Call::close, "otvet1", refusal::disk_full}},
+     {kNoLink, kNoRename, kNoFolder, {Call::close, "otvet1", refusal::disk_full}},
      0,
      112},
     // A share that deletes no file while it is open, not even for the program holding it: the
@@ -79,6 +110,7 @@ const ClaimCase kClaimCases[] = {
     {"written afresh, taken back once closed",
      {kNoLink,
       kNoRename,
+      kNoFolder,
       {Call::write, "otvet1", refusal::disk_full},
       {Call::unlink, "otvet1", refusal::busy, 1}},
      0,
@@ -116,7 +148,9 @@ TEST_P(ClaimFaultsTest, PublishesWholeOrLeavesNothing) {
         EXPECT_EQ(dir.entries(), std::set<std::string>{});
     } else {
         std::string name = "otvet" + std::to_string(c.published);
-        EXPECT_EQ(dir.entries(), std::set<std::string>{name});
+        std::set<std::string> expected{name};
+        if (c.claim_folder) expected.insert(std::string(claim_prefix) + name);
+        EXPECT_EQ(dir.entries(), expected);
         EXPECT_EQ(dir.read(name), kAnswer);
     }
 }
@@ -171,20 +205,77 @@ TEST(Publication, TakesBackOnlyTheFileItCreated) {
     ScratchFolder dir;
     TextLineFile file;
     ExchangeFolder folder(file, dir / "quizplayer");
-    // Between the failed close and the taking back (the second look at otvet1; the first is
-    // the claim's), the host deletes the file and another player publishes otvet1 of its own.
+    // Between the failed close and the taking back (the third look at otvet1; the first is the
+    // claim's, the second follows the refused link), the host deletes the file and another player
+    // publishes otvet1 of its own.
     auto theirs = [&] {
         dir.write("theirs", "7\r\n1\r\n");
         std::filesystem::rename(dir / "theirs", dir / "otvet1");
     };
     FaultySystemCalls faults({kNoLink,
                               kNoRename,
+                              kNoFolder,
                               {Call::close, "otvet1", refusal::disk_full},
-                              {Call::stat, "otvet1", Outcome{}, 1, 1, theirs}});
+                              {Call::stat, "otvet1", Outcome{}, 1, 2, theirs}});
     EXPECT_IO_ERROR(folder.claim_first_free(stem::answer, {12, 3}), 112);
     SCOPED_TRACE("calls made:\n" + faults.trace());
     EXPECT_EQ(dir.entries(), std::set<std::string>{"otvet1"});
     EXPECT_EQ(dir.read("otvet1"), "7\r\n1\r\n");
+}
+
+// sshfs refuses a link onto a name that another computer took a moment before as not
+// permitted, as a share without links refuses every link. The name is there: the claim goes on
+// to the next number rather than publish over the other's message in another way.
+TEST(Publication, ALinkRefusedOntoANameTakenMeanwhileCountsAsTaken) {
+    ScratchFolder dir;
+    TextLineFile file;
+    ExchangeFolder folder(file, dir / "quizplayer");
+    FaultySystemCalls faults({{Call::link, "otvet1", refusal::unsupported, 1, 0,
+                               [&] { dir.write("otvet1", "7\r\n1\r\n"); }}});
+    EXPECT_EQ(folder.claim_first_free(stem::answer, {12, 3}), 2) << faults.trace();
+    EXPECT_EQ(dir.read("otvet1"), "7\r\n1\r\n");
+    EXPECT_EQ(dir.read("otvet2"), kAnswer);
+    EXPECT_EQ(dir.entries(), (std::set<std::string>{"otvet1", "otvet2"}));
+}
+
+TEST(Publication, AShareThatGivesNoProvableClaimIsRefusedInRussian) {
+    ScratchFolder dir;
+    TextLineFile file;
+    ExchangeFolder folder(file, dir / "quizplayer");
+    FaultySystemCalls faults({kNoLink, kNoRename, {Call::make_folder, "", refusal::access_denied}});
+    try {
+        folder.claim_first_free(stem::registration, {Text("name")});
+        ADD_FAILURE() << "claimed without a proof";
+    } catch (const IoError& e) {
+        EXPECT_NE(utf8_from_cp1251(e.message()).find("право создавать"), std::string::npos)
+            << utf8_from_cp1251(e.message());
+    }
+    EXPECT_EQ(dir.entries(), std::set<std::string>{});
+}
+
+// A folder under the question file's name that the host may neither remove nor move aside (the
+// sticky bit on a folder of another account's, a share that refuses): asking fails with a
+// message that tells the quiz master what to do, and the folder stays as it was.
+TEST(Publication, SaysInRussianWhatStandsUnderTheQuestionsName) {
+    ScratchFolder dir;
+    std::filesystem::create_directory(dir / "vopros");
+    dir.write("vopros/keep", "x");
+    TextLineFile file;
+    ExchangeFolder folder(file, dir / "quizhost");
+    FaultySystemCalls faults({{Call::rename, "vopros", refusal::access_denied}});
+    std::string message;
+    try {
+        folder.write_question({"new", {"a", "b", "c", "d"}});
+    } catch (const IoError& error) {
+        message = utf8_from_cp1251(error_box_text(error));
+    }
+    SCOPED_TRACE("calls made:\n" + faults.trace());
+    EXPECT_EQ(message,
+              "В папке игры под именем «vopros» лежит не файл, а папка или ссылка, и программа не "
+              "смогла её убрать. Удалите «vopros» из папки игры.");
+    EXPECT_EQ(dir.entries(), std::set<std::string>{"vopros"});
+    EXPECT_EQ(dir.read("vopros/keep"), "x");
+    EXPECT_EQ(faults.open_files(), 0u) << "a file was not released";
 }
 
 }  // namespace

@@ -97,18 +97,19 @@ TEST_F(SharingTest, DeletingAFileAnotherHasOpenFailsSilently) {
     {
         Holder reader([&](TextLineFile& f) { f.open_read(path()); });
         ASSERT_TRUE(reader.opened());
-        delete_file(path());
+        EXPECT_FALSE(delete_file(path())) << "the file stays, and the deleter is told";
         EXPECT_TRUE(folder.exists("f"));
     }
     {
         Holder writer([&](TextLineFile& f) { f.create_write(path()); });
         ASSERT_TRUE(writer.opened());
-        delete_file(path());
+        EXPECT_FALSE(delete_file(path()));
         EXPECT_TRUE(folder.exists("f"));
     }
     // Once released, the file can go.
-    delete_file(path());
+    EXPECT_TRUE(delete_file(path()));
     EXPECT_FALSE(folder.exists("f"));
+    EXPECT_TRUE(delete_file(path())) << "no file left is what a deletion is for";
 }
 
 TEST_F(SharingTest, TheErrorBoxTextOfASharingConflict) {

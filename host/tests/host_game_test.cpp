@@ -7,13 +7,13 @@
 #include <unistd.h>
 #endif
 
-#include <filesystem>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "exchange/tests/faulty_system_calls.h"
 #include "host/tests/game_rig.h"
 
 namespace {
@@ -219,9 +219,9 @@ TEST_F(HostGameTest, AnAnswerFileStillBeingWrittenIsReadAtALaterTick) {
 }
 
 TEST_F(HostGameTest, AFailedPublicationAsksTheSameQuestionAgain) {
-    // A folder under the question file's name: replacing it fails, whoever runs the test.
-    ASSERT_TRUE(std::filesystem::create_directory(rig.dir / "vopros"));
-    rig.dir.write("vopros/keep", "x");
+    // A share that refuses to replace the question file.
+    auto refusing = std::make_unique<FaultySystemCalls>(
+        std::vector<FaultySystemCalls::Fault>{{Call::rename, "vopros", refusal::access_denied}});
     EXPECT_THROW(game.ask_next_question(), IoError);
     EXPECT_EQ(game.position(), 0);
     EXPECT_TRUE(view.start_visible);
@@ -230,9 +230,9 @@ TEST_F(HostGameTest, AFailedPublicationAsksTheSameQuestionAgain) {
     EXPECT_FALSE(view.close_enabled);
     EXPECT_EQ(view.question, q1) << "the texts are shown as they are written";
     EXPECT_EQ(view.answers[4], a1[3]);
-    EXPECT_EQ(rig.dir.entries(), with_class({"vopros"}));
+    EXPECT_EQ(rig.dir.entries(), with_class({}));
 
-    std::filesystem::remove_all(rig.dir / "vopros");
+    refusing.reset();
     game.ask_next_question();
     EXPECT_EQ(game.position(), 1);
     EXPECT_EQ(rig.dir.read("vopros"), question_file(q1, a1));
@@ -242,11 +242,12 @@ TEST_F(HostGameTest, TheLastQuestionIsRetriedAfterAFailedPublication) {
     GameRig one;
     one.load_bank(bank_file({{q2, a2, 2}}));
     one.register_players(1);
-    ASSERT_TRUE(std::filesystem::create_directory(one.dir / "vopros"));
+    auto refusing = std::make_unique<FaultySystemCalls>(
+        std::vector<FaultySystemCalls::Fault>{{Call::rename, "vopros", refusal::access_denied}});
     EXPECT_THROW(one.game.ask_next_question(), IoError);
     EXPECT_EQ(one.game.position(), 0);
     EXPECT_TRUE(one.view.start_enabled);
-    std::filesystem::remove(one.dir / "vopros");
+    refusing.reset();
     one.game.ask_next_question();
     EXPECT_EQ(one.game.position(), 1);
     EXPECT_EQ(one.dir.read("vopros"), question_file(q2, a2));

@@ -8,6 +8,7 @@
 #include "host/game_journal.h"
 #include "host/results_file.h"
 #include "host/tests/game_rig.h"
+#include "tests/support/io_error_expect.h"
 
 namespace {
 
@@ -153,6 +154,20 @@ TEST_F(KeptResultsTest, AQuestionOpenAtTheCrashStaysOpenAndItsAnswersCount) {
     again.host.game.answer_tick();
     EXPECT_EQ(again.column(1, 2), "10,15");
     EXPECT_EQ(again.column(2, 2), "10,15");
+}
+
+// A host that goes on after a crash guards the game as the killed one did: it knows the
+// question file it wrote and the account of every pupil's registration.
+TEST_F(KeptResultsTest, AResumedHostPutsBackAQuestionFileThatWasSwapped) {
+    rig.register_players(2);
+    rig.game.ask_next_question();
+    kill_host();
+
+    StartedAgain again(rig, documents, true);
+    const std::string own = rig.dir.read("vopros");
+    rig.dir.write("vopros", "Столица Франции?\r\nПариж\r\nЛион\r\nНицца\r\nБрест\r\n");
+    EXPECT_IO_ERROR(again.host.game.answer_tick(), io_code::access_denied);
+    EXPECT_EQ(rig.dir.read("vopros"), own);
 }
 
 TEST_F(KeptResultsTest, NoForgetsTheInterruptedGame) {

@@ -39,7 +39,7 @@ TEST_F(RegistrationTest, ATickWithoutNewFilesChangesNothing) {
 
 TEST_F(RegistrationTest, OneTickTakesAnUnbrokenRunInNumberOrder) {
     rig.registration(1, ru("Иванов Иван"));
-    rig.dir.write("start2", "");
+    rig.dir.write("start2", "\r\n");
     rig.dir.write("start3", "  Petrov  \r\nsecond line\r\n");
     game.registration_tick();
     EXPECT_EQ(game.next_player(), 4);

@@ -1,5 +1,7 @@
 #include "host/window/bank_file_dialog.h"
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStyle>
+#include <QTreeView>
 #include <QUrl>
 
 namespace {
@@ -36,6 +39,32 @@ void show_whole_sidebar(QFileDialog& dialog) {
     splitter->setSizes({width, splitter->widget(1)->sizeHint().width()});
 }
 
+// Icons and type names that come from what an entry is, a folder or a file, and from nothing
+// else. Qt's own provider finds a file's type by its content, opening and reading each file of
+// the folder on the game's one thread: a folder that somebody filled with a hundred thousand
+// files held the game's timers up for many seconds.
+class PlainIcons final : public QAbstractFileIconProvider {
+  public:
+    PlainIcons()
+        : folder_(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+          file_(QApplication::style()->standardIcon(QStyle::SP_FileIcon)) {}
+    QIcon icon(IconType type) const override {
+        return type == QAbstractFileIconProvider::File ? file_ : folder_;
+    }
+    QIcon icon(const QFileInfo& info) const override { return info.isDir() ? folder_ : file_; }
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QStringLiteral("Папка") : QStringLiteral("Файл");
+    }
+
+  private:
+    QIcon folder_;
+    QIcon file_;
+};
+
+// Sorting a folder's entries costs the game's thread a time that grows with their number, and
+// anybody can fill the game's folder: only a folder of at most this many entries is sorted.
+constexpr int most_sorted = 2000;
+
 }  // namespace
 
 std::optional<QString> choose_bank_file(QWidget* parent, const QString& game_folder,
@@ -45,6 +74,7 @@ std::optional<QString> choose_bank_file(QWidget* parent, const QString& game_fol
         last_choice.isEmpty() ? game_folder : QFileInfo(last_choice).absolutePath();
     // Made with its folder, so that it lists no other folder first (such as the current one).
     // No title of its own: Qt's, "Открыть" under Qt's Russian translation.
+    PlainIcons icons;
     QFileDialog dialog(parent, QString(), folder);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
     // A platform dialog would run outside the event loop that keeps the timers ticking.
@@ -54,8 +84,15 @@ std::optional<QString> choose_bank_file(QWidget* parent, const QString& game_fol
     // The game's folder is where the players' files come and go all game long; a dialog that
     // watched it would read the whole folder again at each of them. A folder is listed when the
     // dialog opens it.
+    dialog.setIconProvider(&icons);
     if (auto* model = dialog.findChild<QFileSystemModel*>()) {
         model->setOption(QFileSystemModel::DontWatchForChanges);
+        for (auto* view : dialog.findChildren<QTreeView*>()) view->setSortingEnabled(false);
+        model->sort(-1);
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
+                         [model](const QString& path) {
+                             if (model->rowCount(model->index(path)) <= most_sorted) model->sort(0);
+                         });
     }
     dialog.setSidebarUrls({QUrl::fromLocalFile(game_folder), QUrl::fromLocalFile(QDir::homePath()),
                            QUrl(QStringLiteral("file:"))});

@@ -1,6 +1,6 @@
 # Installs the built game into the fresh prefix PREFIX and checks that everything landed under
-# it: the game folder GAME_FOLDER (relative to the prefix) with both programs and the sample
-# banks, the bank check on the PATH, the desktop entries that start the programs from there,
+# it: the game folder GAME_FOLDER (relative to the prefix) with both programs and no bank, the
+# sample banks beside it in GAME_FOLDER-banks, the bank check on the PATH, the desktop entries that start the programs from there,
 # and the icon they name.
 #   cmake -D BUILD=<build folder> -D PREFIX=<prefix> -D GAME_FOLDER=<folder> -P installation_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -15,12 +15,18 @@ endif()
 set(failures "")
 set(game "${PREFIX}/${GAME_FOLDER}")
 set(icon "${PREFIX}/share/icons/hicolor/scalable/apps/krugozorka.svg")
-foreach(file "${game}/quizhost" "${game}/quizplayer" "${game}/sample.txt" "${game}/sample-utf8.txt"
+foreach(file "${game}/quizhost" "${game}/quizplayer" "${game}-banks/sample.txt"
+             "${game}-banks/sample-utf8.txt"
              "${icon}" "${PREFIX}/bin/bankcheck")
     if(NOT EXISTS "${file}")
         string(APPEND failures "missing: ${file}\n")
     endif()
 endforeach()
+# Every pupil can read the game folder: a bank there would show them the right answers.
+file(GLOB banks_in_game "${game}/*.txt")
+if(banks_in_game)
+    string(APPEND failures "banks in the game folder: ${banks_in_game}\n")
+endif()
 
 foreach(program quizhost quizplayer)
     set(entry "${PREFIX}/share/applications/krugozorka-${program}.desktop")

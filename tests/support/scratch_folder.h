@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -56,3 +57,15 @@ class ScratchFolder {
 // permissions bind as they do for a pupil's account; gives the child's exit status, or -1 when
 // it did not exit normally.
 int run_as_nobody(const std::function<int()>& work);
+
+// A local account, as each pupil of a share with per-pupil accounts has one: its user and group
+// numbers (uid_t and gid_t on Linux; Windows has no such numbers, and no such account here).
+struct Account {
+    unsigned user;
+    unsigned group;
+};
+// Runs `work` in a child process under the account, as run_as_nobody does.
+int run_as(const Account& account, const std::function<int()>& work);
+// The local account of that name, made with useradd when there is none yet; nothing when this
+// process may not make one (it does not run as root) or the system has no useradd.
+std::optional<Account> local_account(const std::string& name);

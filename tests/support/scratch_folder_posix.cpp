@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <sys/mount.h>
@@ -81,11 +82,16 @@ void ScratchFolder::set_read_only(bool read_only) {
 }
 
 int run_as_nobody(const std::function<int()>& work) {
+    return run_as(Account{nobody, nobody}, work);
+}
+
+int run_as(const Account& account, const std::function<int()>& work) {
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) fail("fork");
     if (pid == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(120);
+        if (setgroups(0, nullptr) != 0 || setgid(account.group) != 0 || setuid(account.user) != 0)
+            _exit(120);
         int status = 121;
         try {
             status = work();
@@ -96,4 +102,16 @@ int run_as_nobody(const std::function<int()>& work) {
     int status = 0;
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+std::optional<Account> local_account(const std::string& name) {
+    if (geteuid() != 0) return std::nullopt;
+    if (getpwnam(name.c_str()) == nullptr) {
+        const std::string command =
+            "useradd --system --no-create-home --user-group " + name + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return std::nullopt;
+    }
+    const struct passwd* entry = getpwnam(name.c_str());
+    if (entry == nullptr) return std::nullopt;
+    return Account{entry->pw_uid, entry->pw_gid};
 }

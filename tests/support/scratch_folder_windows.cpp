@@ -46,3 +46,11 @@ void ScratchFolder::set_read_only(bool) {
 int run_as_nobody(const std::function<int()>&) {
     return -1;
 }
+
+int run_as(const Account&, const std::function<int()>&) {
+    return -1;
+}
+
+std::optional<Account> local_account(const std::string&) {
+    return std::nullopt;
+}

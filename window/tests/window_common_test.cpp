@@ -52,7 +52,7 @@ class WindowCommonTest : public QObject {
     void confirmation_answers();
     void error_box_shows_the_error_while_timers_tick();
     void guarded_handler_survives_a_program_fault();
-    void failing_ticks_stack_error_boxes();
+    void failing_ticks_open_one_box_per_failure();
     void focused_bitmap_button_takes_enter_and_space();
     void bitmap_glyphs_are_green_or_grey();
     void bitmap_button_centres_glyph_and_caption();
@@ -188,19 +188,25 @@ void WindowCommonTest::guarded_handler_survives_a_program_fault() {
     QTRY_COMPARE_WITH_TIMEOUT(text, QStringLiteral("broken"), patience_ms);
 }
 
-void WindowCommonTest::failing_ticks_stack_error_boxes() {
+void WindowCommonTest::failing_ticks_open_one_box_per_failure() {
     QWidget parent;
     parent.show();
-    QTimer poll;
-    poll.setInterval(30);
+    // Two timers whose every tick fails, each in its own way.
+    QTimer missing, locked;
     int ticks = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    QObject::connect(&missing, &QTimer::timeout, [&] {
         ++ticks;
         guarded(&parent, [] { throw IoError(io_code::file_not_found); });
     });
-    // Once three boxes stand at once, the ticks stop and the boxes are answered.
+    QObject::connect(&locked, &QTimer::timeout, [&] {
+        ++ticks;
+        guarded(&parent, [] { throw IoError(io_code::sharing_violation); });
+    });
+    // Once both boxes stand, twenty more failed ticks go by under them; then the ticks stop and
+    // the boxes are answered.
     int most_open = 0;
-    int answered = 0;
+    int ticks_under_both = -1;
+    QStringList texts;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         QList<QMessageBox*> boxes;
@@ -209,24 +215,33 @@ void WindowCommonTest::failing_ticks_stack_error_boxes() {
             if (box != nullptr && box->isVisible()) boxes.append(box);
         }
         most_open = qMax(most_open, int(boxes.size()));
-        if (most_open < 3) return;
-        poll.stop();
-        for (QMessageBox* box : boxes) box->done(0);
-        answered += int(boxes.size());
+        if (boxes.size() == 2 && ticks_under_both < 0) ticks_under_both = ticks;
+        if (ticks_under_both < 0 || ticks < ticks_under_both + 20) return;
+        missing.stop();
+        locked.stop();
+        watcher.stop();
+        for (QMessageBox* box : boxes) {
+            texts.append(box->text());
+            box->done(0);
+        }
     });
     watcher.start(10);
-    poll.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!poll.isActive(), patience_ms);
-    // A tick just before the stop may still have a box to open, once the nested loops of the
-    // boxes above it unwind; every failed tick posts one box, and the watcher answers each, as
-    // long as it is in scope. Without it, such a box would wait for an answer in the next test.
-    QTRY_VERIFY2_WITH_TIMEOUT(
-        answered == ticks,
-        qPrintable(QString("%1 boxes answered of %2 failed ticks").arg(answered).arg(ticks)),
-        patience_ms);
-    QVERIFY(open_dialog<QMessageBox>() == nullptr);
-    QVERIFY2(most_open >= 3, qPrintable(QString("at most %1 boxes open").arg(most_open)));
-    QVERIFY(ticks >= 3);
+    missing.start(15);
+    locked.start(25);
+    QTRY_VERIFY_WITH_TIMEOUT(!missing.isActive(), patience_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(open_dialog<QMessageBox>() == nullptr, patience_ms);
+    texts.sort();
+    QCOMPARE(texts, QStringList({"File not found.", "I/O error 32."}));
+    QVERIFY2(most_open == 2, qPrintable(QString("%1 boxes stood at once").arg(most_open)));
+
+    // Once its box is answered, the same failure opens a box again.
+    QString again;
+    WhenOpen<QMessageBox> answer([&](QMessageBox* box) {
+        again = box->text();
+        box->done(0);
+    });
+    guarded(&parent, [] { throw IoError(io_code::file_not_found); });
+    QTRY_COMPARE_WITH_TIMEOUT(again, QStringLiteral("File not found."), patience_ms);
 }
 
 void WindowCommonTest::focused_bitmap_button_takes_enter_and_space() {

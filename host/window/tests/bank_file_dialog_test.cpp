@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,9 +18,13 @@
 #include <QUrl>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "host/window/host_window.h"
 #include "window/qt_translation.h"
 #include "window/tests/open_dialog.h"
+#include "window/tests/patience.h"
 
 namespace {
 
@@ -60,7 +66,9 @@ class ShownHost {
     HostWindow& window() { return *window_; }
 
     // F3; `answer` then has the open dialog.
-    SeenDialog press_f3(const std::function<void(QFileDialog*)>& answer) {
+    // `on_press` runs right before the key is pressed.
+    SeenDialog press_f3(const std::function<void(QFileDialog*)>& answer,
+                        const std::function<void()>& on_press = nullptr) {
         SeenDialog seen;
         WhenOpen<QFileDialog> look([&](QFileDialog* dialog) {
             seen.folder = folder_path(dialog->directory().path());
@@ -77,6 +85,7 @@ class ShownHost {
             }
             answer(dialog);
         });
+        if (on_press) on_press();
         QTest::keyClick(window_->windowHandle(), Qt::Key_F3);
         if (!look.answered()) seen.folder = QStringLiteral("(no dialog opened)");
         // The offscreen platform, unlike a desktop, activates no window by itself.
@@ -112,6 +121,7 @@ class BankFileDialogTest : public QObject {
     void opens_in_the_game_folder_whatever_other_programs_remember();
     void opens_in_the_folder_of_the_bank_chosen_last();
     void speaks_russian_under_qt_translation();
+    void lists_a_crowded_folder_while_the_game_goes_on();
 
   private:
     QString settings_;
@@ -173,6 +183,50 @@ void BankFileDialogTest::speaks_russian_under_qt_translation() {
     QCOMPARE(seen.title, QStringLiteral("Открыть"));
     QCOMPARE(seen.labels, QStringList({"Перейти к:", "&Имя файла:"}));
     QCOMPARE(seen.buttons, QStringList({"&Открыть", "Отмена"}));
+}
+
+void BankFileDialogTest::lists_a_crowded_folder_while_the_game_goes_on() {
+    // Anybody may fill the game's folder: here a hundred thousand files, some of them text.
+    ShownHost host;
+    QVERIFY(host.ok());
+    constexpr int crowd = 100000;
+    const QByteArray folder = QFile::encodeName(host.game_folder()) + '/';
+    for (int n = 0; n < crowd; ++n) {
+        const QByteArray name =
+            folder + (n % 2 ? "note" : "f") + QByteArray::number(n) + (n % 2 ? ".txt" : "");
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && ::write(fd, "text\n", 5) == 5 && ::close(fd) == 0);
+    }
+    // The game's thread goes on turning while the dialog lists them: a timer of its own keeps
+    // ticking, and the longest wait between two of its ticks is noted until the list is whole.
+    QElapsedTimer clock;
+    qint64 last_tick = 0, longest_wait = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest_wait = qMax(longest_wait, clock.elapsed() - last_tick);
+        last_tick = clock.elapsed();
+    });
+    int listed = 0;
+    host.press_f3(
+        [&](QFileDialog* dialog) {
+            auto* model = dialog->findChild<QFileSystemModel*>();
+            QVERIFY(model != nullptr);
+            const QModelIndex where = model->index(host.game_folder());
+            QTRY_VERIFY_WITH_TIMEOUT(model->rowCount(where) >= crowd, patience_ms);
+            listed = model->rowCount(where);
+            dialog->reject();
+        },
+        [&] {
+            clock.start();
+            ticker.start(50);
+        });
+    ticker.stop();
+    qInfo("figure: %d entries listed, the longest wait between two ticks %lld ms", listed,
+          longest_wait);
+    QVERIFY2(listed >= crowd, qPrintable(QString("%1 entries listed").arg(listed)));
+    // Qt's own dialog held the thread for many seconds here, reading every file.
+    QVERIFY2(longest_wait < 3000,
+             qPrintable(QString("the game waited %1 ms between two ticks").arg(longest_wait)));
 }
 
 int main(int argc, char** argv) {

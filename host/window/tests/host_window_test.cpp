@@ -108,7 +108,7 @@ class HostWindowTest : public QObject {
     void open_dialog_remembers_and_takes_a_missing_file();
     void close_answered_no_keeps_everything();
     void close_answered_yes_deletes_the_question_file();
-    void failing_tick_shows_error_boxes_while_timers_run();
+    void failing_tick_shows_one_box_while_timers_run();
     void the_status_bar_reports_the_bank();
     void measured_lines_are_the_lines_the_box_shows();
 
@@ -880,7 +880,7 @@ void HostWindowTest::close_answered_yes_deletes_the_question_file() {
     QVERIFY(!game->child<QTimer>("Timer2")->isActive());
 }
 
-void HostWindowTest::failing_tick_shows_error_boxes_while_timers_run() {
+void HostWindowTest::failing_tick_shows_one_box_while_timers_run() {
     std::unique_ptr<Shown> game = show_window();
     QVERIFY(game);
     HostWindow& window = *game->window;
@@ -889,12 +889,16 @@ void HostWindowTest::failing_tick_shows_error_boxes_while_timers_run() {
     // The player's program is still writing its registration file.
     auto writer = std::make_unique<TextLineFile>();
     writer->create_write(game->folder / "start1");
+    int ticks = 0;
+    QObject::connect(game->child<QTimer>("Timer1"), &QTimer::timeout, [&] { ++ticks; });
 
-    // Each tick that fails opens one more box on top of the others; once two stand, the
-    // player finishes writing, and the boxes are answered.
+    // The first failed tick opens the box. Five more ticks fail under it and open none; then the
+    // player finishes writing, and a tick under the same box reads the file.
     QStringList texts, titles;
     QList<bool> looks;
-    bool done = false;
+    int most_open = 0;
+    int ticks_at_box = -1;
+    bool released = false;
     QTimer watcher;
     watcher.setInterval(20);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -903,33 +907,35 @@ void HostWindowTest::failing_tick_shows_error_boxes_while_timers_run() {
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
                 boxes.append(box);
         }
-        // Once the boxes are answered, any box a tick still posted is answered as well, so
-        // that none is left waiting after the test.
-        if (done) {
+        most_open = qMax(most_open, int(boxes.size()));
+        if (boxes.isEmpty()) return;
+        if (ticks_at_box < 0) {
+            ticks_at_box = ticks;
+            texts.append(boxes.front()->text());
+            titles.append(boxes.front()->windowTitle());
+            looks.append(boxes.front()->icon() == QMessageBox::Critical &&
+                         boxes.front()->buttons().size() == 1);
+        }
+        if (!released && ticks >= ticks_at_box + 5) {
+            released = true;
+            writer->write_line("Иванов");
+            writer->close();
+        }
+        if (released && !game->cell(0, 1).isEmpty()) {
+            watcher.stop();
             for (QMessageBox* box : boxes) box->buttons().front()->click();
-            return;
         }
-        if (boxes.size() < 2) return;
-        for (QMessageBox* box : boxes) {
-            texts.append(box->text());
-            titles.append(box->windowTitle());
-            looks.append(box->icon() == QMessageBox::Critical && box->buttons().size() == 1);
-        }
-        done = true;
-        writer->write_line("Иванов");
-        writer->close();
-        for (QMessageBox* box : boxes) box->buttons().front()->click();
     });
     watcher.start();
     choose_bank(window, path_in(game->folder, "bank.txt"));
-    QTRY_VERIFY_WITH_TIMEOUT(done, patience_ms);
-    QCOMPARE(texts.size(), 2);
-    QCOMPARE(texts, QStringList({"I/O error 32.", "I/O error 32."}));
-    QCOMPARE(titles, QStringList({"Кругозорка", "Кругозорка"}));
-    QCOMPARE(looks, QList<bool>({true, true}));  // error icon, one button
-    // The timer kept running: the file is read at a tick after the writer let go.
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.isActive(), patience_ms);
+    QCOMPARE(texts, QStringList({"I/O error 32."}));
+    QCOMPARE(titles, QStringList({"Кругозорка"}));
+    QCOMPARE(looks, QList<bool>({true}));  // error icon, one button
+    QVERIFY2(most_open == 1, qPrintable(QString("%1 boxes stood at once").arg(most_open)));
+    // The timer kept running under the box, and the failed read was retried.
     QVERIFY(game->child<QTimer>("Timer1")->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!game->cell(0, 1).isEmpty(), patience_ms);
+    QVERIFY(!game->cell(0, 1).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(open_dialog<QMessageBox>() == nullptr, patience_ms);
 }
 

@@ -1062,22 +1062,32 @@ void PlayerWindowTest::ticks_go_on_under_an_error_box() {
     register_as_pupil();
     auto writer = std::make_unique<TextLineFile>();
     writer->create_write(path("vopros").toStdString());
+    int ticks = 0;
+    QObject::connect(timer("Timer1"), &QTimer::timeout, [&] { ++ticks; });
 
+    // Five more ticks fail under the first box and open no other; then the host finishes
+    // writing, and a tick under the same box shows the question.
+    int ticks_at_box = -1;
     bool released = false;
+    bool answered = false;
     BoxWatch watch([&](const QList<QMessageBox*>& open) {
-        if (open.size() < 2 && !released) return;
-        if (!released) {
+        if (ticks_at_box < 0) ticks_at_box = ticks;
+        if (!released && ticks >= ticks_at_box + 5) {
             writer->write_line(cp1251_from_utf8("Новый вопрос"));
             writer->close();
             released = true;
         }
-        for (QMessageBox* box : open) press_button(*box, "OK");
+        if (released && control<MemoBox>("MemoV")->toPlainText() == "Новый вопрос") {
+            for (QMessageBox* box : open) press_button(*box, "OK");
+            answered = true;
+        }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(released, tick_wait_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, tick_wait_ms);
     QTRY_VERIFY_WITH_TIMEOUT(open_boxes().isEmpty(), tick_wait_ms);
     wait_for_question("Новый вопрос");
 
-    QVERIFY(watch.most_open_at_once() >= 2);
+    QCOMPARE(watch.most_open_at_once(), 1);
+    QCOMPARE(watch.seen().size(), 1);
     for (const SeenBox& box : watch.seen()) {
         QCOMPARE(box.title, QString("Кругозорка"));
         QCOMPARE(box.text, QString("I/O error 32."));
