@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -66,7 +65,7 @@ const QString time_limit_key = QStringLiteral("time_limit_seconds");
 std::string results_folder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (documents.isEmpty()) return std::string();
-    return QFile::encodeName(documents + QStringLiteral("/Кругозорка/")).toStdString();
+    return file_path_bytes(documents + QStringLiteral("/Кругозорка/"));
 }
 
 MemoBox* make_memo(QWidget* form, const char* name, const QFont& font, const QColor& text) {
@@ -324,12 +323,12 @@ void HostWindow::N7Click() {
     const QString suggested =
         game_->results_path().empty()
             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-            : QFile::decodeName(QByteArray::fromStdString(game_->results_path()));
+            : file_path_text(game_->results_path());
     const QString chosen =
         QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить результаты как"), suggested,
                                      QStringLiteral("Таблица CSV (*.csv)"));
     if (chosen.isEmpty()) return;
-    guarded(this, [&] { game_->save_results_as(QFile::encodeName(chosen).toStdString()); });
+    guarded(this, [&] { game_->save_results_as(file_path_bytes(chosen)); });
 }
 
 void HostWindow::N8Click() {

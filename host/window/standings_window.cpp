@@ -1,7 +1,6 @@
 #include "host/window/standings_window.h"
 
 #include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -75,10 +74,10 @@ void StandingsWindow::show_standings(const std::vector<StandingsRow>& standings,
             table_->setItem(row, column, item);
         }
     }
-    file_->setText(results_path.empty() ? QString()
-                                        : QStringLiteral("Результаты сохранены в файле: ") +
-                                              QDir::toNativeSeparators(QFile::decodeName(
-                                                  QByteArray::fromStdString(results_path))));
+    file_->setText(results_path.empty()
+                       ? QString()
+                       : QStringLiteral("Результаты сохранены в файле: ") +
+                             QDir::toNativeSeparators(file_path_text(results_path)));
     QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
     fit_to(screen->availableGeometry().size(), table_->rowCount());
     showMaximized();

@@ -32,6 +32,7 @@
 #include "window/bitmap_button.h"
 #include "window/form_style.h"
 #include "window/memo_box.h"
+#include "window/screen_text.h"
 #include "window/tests/open_dialog.h"
 #include "window/tests/patience.h"
 
@@ -619,7 +620,7 @@ void HostWindowTest::the_counter_the_standings_and_a_copy_of_the_results() {
     WhenOpen<QFileDialog> answer([copy](QFileDialog* dialog) { type_file_name(dialog, copy); });
     press(window, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(answer.answered());
-    QFile kept(QFile::decodeName(QByteArray::fromStdString(window.game().results_path())));
+    QFile kept(file_path_text(window.game().results_path()));
     QVERIFY(kept.open(QIODevice::ReadOnly));
     const QByteArray bytes = kept.readAll();
     QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
