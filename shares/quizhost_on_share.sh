@@ -33,9 +33,7 @@ done | iconv -f UTF-8 -t CP1251 >"$work/bank.txt"
 cp "$host_program" "$host_mount/quizhost"
 start_screen
 start_window_manager
-start_program "$host_mount/quizhost"
-host=$last_started
-host_window=$(window_of "$host")
+start_host "$host_mount/quizhost"
 no_error_box() { only_main_window "$host" || fail "quizhost shows a dialog: an error box"; }
 load_bank "$host" "$host_window" "$work/bank.txt"
 wait_until "the host's mark" test -e "$server/vedushchiy"
