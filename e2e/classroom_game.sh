@@ -57,9 +57,7 @@ start_screen
 start_window_manager
 russian_keyboard
 
-start_program "$game/quizhost"
-host=$last_started
-host_window=$(window_of "$host")
+start_host "$game/quizhost"
 expect_folder "$game" "quizhost quizplayer "
 
 # --- The quiz master loads the bank: F3, the bank's path typed into the file dialog, Enter.

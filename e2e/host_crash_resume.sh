@@ -55,9 +55,7 @@ cp "$host_program" "$game/quizhost"
 start_screen
 start_window_manager
 
-start_program "$game/quizhost"
-host=$last_started
-host_window=$(window_of "$host")
+start_host "$game/quizhost"
 load_bank "$host" "$host_window" "$work/bank.txt"
 watch_reads "$game"
 

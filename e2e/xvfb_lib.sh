@@ -170,6 +170,14 @@ start_program() {
     started+=("$last_started")
 }
 
+# start_host PATH: starts the quiz master's program; its id is in "$host", its main window in
+# "$host_window".
+start_host() {
+    start_program "$1"
+    host=$last_started
+    host_window=$(window_of "$host")
+}
+
 # load_bank HOST_PID HOST_WINDOW PATH: the quiz master presses F3, types the bank's path into
 # the file dialog and presses Enter.
 load_bank() {

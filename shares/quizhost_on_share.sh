@@ -17,20 +17,23 @@ source "$(dirname "$0")/../e2e/xvfb_lib.sh"
 skip_unless_installed Xvfb openbox xdotool setxkbmap xprop xwininfo inotifywait
 
 begin_work krugozorka_share_host
+# At a failure: the folder's entries and question file, and a picture of the screen in a folder
+# that outlives the scratch one.
 on_failure() {
-    echo "The folder holds: $(cd "$server" && ls -A | tr '\n' ' ')"
-    cat "$work/programs.log" 2>/dev/null || true
+    echo "vopros holds: $(od -An -c "$server/vopros" 2>/dev/null | tr -s ' ')"
+    game_failure_report "$server" "$(mktemp -d /tmp/krugozorka_share_host_failure-XXXXXX)"
 }
 for q in $(seq 1 $questions); do
     printf 'Вопрос %s?\nОдин\nДва\nТри\nЧетыре\n%s\n' "$q" $((q % 4 + 1))
+    # The question file as quizhost publishes it: the question and its answers, CR LF each.
+    printf 'Вопрос %s?\r\nОдин\r\nДва\r\nТри\r\nЧетыре\r\n' "$q" |
+        iconv -f UTF-8 -t CP1251 >"$work/vopros$q"
 done | iconv -f UTF-8 -t CP1251 >"$work/bank.txt"
 
 cp "$host_program" "$host_mount/quizhost"
 start_screen
 start_window_manager
-start_program "$host_mount/quizhost"
-host=$last_started
-host_window=$(window_of "$host")
+start_host "$host_mount/quizhost"
 no_error_box() { only_main_window "$host" || fail "quizhost shows a dialog: an error box"; }
 load_bank "$host" "$host_window" "$work/bank.txt"
 wait_until "the host's mark" test -e "$server/vedushchiy"
@@ -50,7 +53,9 @@ keys Tab Tab Tab Tab Tab Tab space
 for q in $(seq 1 $questions); do
     activate "$host_window"
     keys Return
-    wait_until "question $q in vopros" grep -q "Вопрос $q?" <(iconv -f CP1251 -t UTF-8 "$server/vopros" 2>/dev/null)
+    # The file is looked at anew at each try: asking takes the host its own time on a share,
+    # and until then the folder holds no question file or the one before.
+    wait_until "question $q in vopros" cmp -s "$server/vopros" "$work/vopros$q"
     all_sent() { (($(cat "$work"/pupil*.out | grep -c "^sent") == pupils * q)); }
     wait_until "the pupils to answer question $q" all_sent
     none_left() { ! ls -A "$server" | grep -q '^otvet\|^\.kz-claim-otvet'; }
