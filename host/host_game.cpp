@@ -623,7 +623,7 @@ void HostGame::resume_interrupted_game() {
     int pupils = 0;
     for (int number = 1; number < journal->next_player; ++number)
         pupils += journal->seats[number] != GameJournal::Seat::vacant;
-    const std::string bank = journal->bank_path.substr(journal->bank_path.find_last_of('/') + 1);
+    const std::string bank = journal->bank_path.substr(folder_of(journal->bank_path).size());
     const Text question =
         ru("Игра в этой папке была прервана: программа ведущего закрылась аварийно или "
            "компьютер был выключен.\nУчастников: ") +

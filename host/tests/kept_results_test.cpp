@@ -109,6 +109,10 @@ TEST_F(KeptResultsTest, AKilledHostGoesOnWithTheClassTheScoresAndTheNextQuestion
     EXPECT_NE(utf8_from_cp1251(again.host.view.questions[0]).find("закрыто вопросов: 2"),
               std::string::npos)
         << utf8_from_cp1251(again.host.view.questions[0]);
+    // The bank by its file name alone, whatever the system's path separator.
+    EXPECT_NE(utf8_from_cp1251(again.host.view.questions[0]).find("банк «bank.txt»"),
+              std::string::npos)
+        << utf8_from_cp1251(again.host.view.questions[0]);
     HostGame& game = again.host.game;
     RecordingHostView& view = again.host.view;
     EXPECT_EQ(again.column(0, 3), "Игрок 1,Игрок 2,Игрок 3");
