@@ -89,9 +89,9 @@ std::optional<QuestionTexts> ExchangeFolder::read_question() {
     return texts;
 }
 
-bool ExchangeFolder::open_written(std::string_view stem, int number) {
+bool ExchangeFolder::open_written(std::string_view stem, int number, bool take_empty) {
     if (!file_.open_message(message_path(stem, number))) return false;
-    if (!file_.at_end()) return true;
+    if (take_empty || !file_.at_end()) return true;
     file_.close();
     return false;
 }
@@ -176,16 +176,17 @@ bool ExchangeFolder::read_results_body(QuestionResults& results) {
     return file_.read_line() == results_end;
 }
 
-std::optional<Text> ExchangeFolder::read_registration(int number, std::string* owner) {
-    if (!open_written(stem::registration, number)) return std::nullopt;
+std::optional<Text> ExchangeFolder::read_registration(int number, std::string* owner,
+                                                      bool take_empty) {
+    if (!open_written(stem::registration, number, take_empty)) return std::nullopt;
     if (owner) *owner = file_.owner();
     Text name = file_.read_line();
     file_.close();
     return name;
 }
 
-std::optional<ExchangeFolder::Answer> ExchangeFolder::read_answer(int number) {
-    if (!open_written(stem::answer, number)) return std::nullopt;
+std::optional<ExchangeFolder::Answer> ExchangeFolder::read_answer(int number, bool take_empty) {
+    if (!open_written(stem::answer, number, take_empty)) return std::nullopt;
     // Only the low 8 bits of each number count.
     Answer answer;
     answer.file = file_.entry();

@@ -114,9 +114,12 @@ class ExchangeFolder {
     std::optional<QuestionResults> read_results();
     // The name in registration file N; nothing when the file has gone since it was seen, or is
     // still empty: on a share whose claims create the file before they write it, an empty
-    // message is one still being written, and is read at a later poll. With `owner`, the
-    // account the file belongs to (empty when the file system cannot tell).
-    std::optional<Text> read_registration(int number, std::string* owner = nullptr);
+    // message is one still being written, and is read at a later poll. A reader that has waited
+    // long enough for it passes `take_empty`: the file is then read as it stands, so that a file
+    // left empty for good holds back nobody after it. With `owner`, the account the file belongs
+    // to (empty when the file system cannot tell).
+    std::optional<Text> read_registration(int number, std::string* owner = nullptr,
+                                          bool take_empty = false);
 
     struct Answer {
         uint8_t player;  // low 8 bits of the first number
@@ -126,8 +129,8 @@ class ExchangeFolder {
         std::string owner;
     };
     // The two numbers of answer file N; nothing when the file has gone since it was seen, or is
-    // still empty (as for registrations).
-    std::optional<Answer> read_answer(int number);
+    // still empty (as for registrations, also with `take_empty`).
+    std::optional<Answer> read_answer(int number, bool take_empty = false);
 
     // What stands under the name now, without opening it.
     Entry message_entry(std::string_view stem, int number = 0) const;
@@ -152,8 +155,9 @@ class ExchangeFolder {
     void delete_host_mark();
 
   private:
-    // Opens message file N for reading; false when it is not there or still empty.
-    bool open_written(std::string_view stem, int number);
+    // Opens message file N for reading; false when it is not there, or still empty and not
+    // `take_empty`.
+    bool open_written(std::string_view stem, int number, bool take_empty);
     // The results file's lines after its opening; false when they are not what a host writes.
     bool read_results_body(QuestionResults& results);
     // A new staged file holding the lines, not yet published.

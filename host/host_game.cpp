@@ -149,7 +149,10 @@ void HostGame::take_registrations() {
     // stay unread in the folder.
     while (next_player_ <= max_players) {
         ExchangeFolder::Found found = folder_.find_message(stem::registration, next_player_);
-        if (found == ExchangeFolder::Found::nothing) return;
+        if (found == ExchangeFolder::Found::nothing) {
+            empty_registration_polls_ = 0;
+            return;
+        }
         if (found == ExchangeFolder::Found::no_message) {
             // Claims pass over this number, so no player will ever have it; waiting for it
             // would hold back every player after it.
@@ -158,9 +161,14 @@ void HostGame::take_registrations() {
             continue;
         }
         std::string owner;
-        std::optional<Text> name = folder_.read_registration(next_player_, &owner);
-        // Gone since it was seen: as if it had never been there.
-        if (!name) return;
+        std::optional<Text> name = folder_.read_registration(
+            next_player_, &owner, empty_registration_polls_ >= empty_file_patience);
+        // Gone since it was seen, as if it had never been there, or not written yet.
+        if (!name) {
+            ++empty_registration_polls_;
+            return;
+        }
+        empty_registration_polls_ = 0;
         owners_[next_player_] = owner;
         take_player(*name);
     }
@@ -220,6 +228,7 @@ void HostGame::ask_next_question() {
     // the next press asks the same question again.
     ++position_;
     answer_seq_ = 1;
+    empty_answer_polls_ = 0;
     first_answer_ = 0;
     answered_.fill(false);
     answer_given_.fill(0);
@@ -305,6 +314,7 @@ void HostGame::take_answers() {
         if (found == ExchangeFolder::Found::nothing) {
             // The file that outlived the sweep under this number has gone at last.
             survivors_[answer_seq_] = Entry{};
+            empty_answer_polls_ = 0;
             break;
         }
         // An entry that is no answer file holds a number that claims pass over: nobody's
@@ -312,9 +322,14 @@ void HostGame::take_answers() {
         if (found == ExchangeFolder::Found::no_message) {
             if (first_answer_ == 0) first_answer_ = answer_seq_;
         } else {
-            std::optional<ExchangeFolder::Answer> answer = folder_.read_answer(answer_seq_);
-            // Gone since it was seen: as if it had never been there.
-            if (!answer) break;
+            std::optional<ExchangeFolder::Answer> answer =
+                folder_.read_answer(answer_seq_, empty_answer_polls_ >= empty_file_patience);
+            // Gone since it was seen, as if it had never been there, or not written yet.
+            if (!answer) {
+                ++empty_answer_polls_;
+                break;
+            }
+            empty_answer_polls_ = 0;
             // A file of before the asking that nobody could delete was sent for no question.
             if (!answer->file.same_file(survivors_[answer_seq_])) {
                 if (first_answer_ == 0) first_answer_ = answer_seq_;
@@ -664,6 +679,7 @@ void HostGame::restore(const GameJournal& journal) {
     question_open_ = journal.question_open && position_ > 0;
     game_over_ = !question_open_ && position_ > 0 && position_ == bank_->question_count();
     answer_seq_ = 1;
+    empty_answer_polls_ = 0;
     answered_.fill(false);
     awaited_count_ = 0;
     for (int player = 0; player <= max_players; ++player) {

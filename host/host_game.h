@@ -134,6 +134,11 @@ class HostGame {
 
     uint8_t next_player_ = 0;
     uint8_t answer_seq_ = 0;
+    // Polls that found the next registration or answer file still empty. A writer fills its
+    // file within milliseconds; one left empty for this many polls is read as it stands.
+    static constexpr int empty_file_patience = 4;
+    int empty_registration_polls_ = 0;
+    int empty_answer_polls_ = 0;
     uint16_t position_ = 0;
     // Indexed by player number 1 to 100; entry 0 is never used.
     std::array<uint16_t, max_players + 1> question_score_{};

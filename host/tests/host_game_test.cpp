@@ -218,6 +218,26 @@ TEST_F(HostGameTest, AnAnswerFileStillBeingWrittenIsReadAtALaterTick) {
     EXPECT_EQ(column(1), "15,10,10");
 }
 
+// An answer file left empty (claimed by hand and never written) is waited for a few ticks, then
+// read as it stands: nobody's answer, and the answers after it count.
+TEST_F(HostGameTest, AnAnswerFileLeftEmptyHoldsBackTheAnswersAfterItForAFewTicksOnly) {
+    game.ask_next_question();
+    rig.dir.write("otvet1", "");
+    rig.answer(2, 1, 1);
+    rig.answer(3, 2, 1);
+    rig.answer(4, 3, 1);
+    game.answer_tick();
+    EXPECT_EQ(column(1), "---,---,---") << "an empty file read at once";
+    int ticks = 1;
+    while (question_open() && ticks < 100) {
+        game.answer_tick();
+        ++ticks;
+    }
+    EXPECT_LT(ticks, 10) << "an empty answer file held back the question";
+    EXPECT_FALSE(question_open());
+    EXPECT_EQ(column(2), "10,10,10") << "the empty file took the first answer's place";
+}
+
 TEST_F(HostGameTest, AFailedPublicationAsksTheSameQuestionAgain) {
     // A share that refuses to replace the question file.
     auto refusing = std::make_unique<FaultySystemCalls>(

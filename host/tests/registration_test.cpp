@@ -47,6 +47,33 @@ TEST_F(RegistrationTest, OneTickTakesAnUnbrokenRunInNumberOrder) {
     EXPECT_TRUE(view.was_set(0, 2)) << "an empty name is a player all the same";
 }
 
+// An empty file is one its writer has not filled yet, and is read at a later tick; a file that
+// stays empty (a pupil who claimed a number by hand and never wrote) holds back the pupils after
+// it for a few ticks only.
+TEST_F(RegistrationTest, AnEmptyFileWaitsAFewTicksAndThenHoldsBackNobody) {
+    rig.registration(1, "one");
+    rig.dir.write("start2", "");
+    rig.registration(3, "three");
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 2) << "an empty file read at once";
+    rig.dir.write("start2", "two\r\n");
+    game.registration_tick();
+    EXPECT_EQ(game.next_player(), 4);
+    EXPECT_EQ(names(), "one;two;three;;");
+
+    rig.dir.write("start4", "");
+    rig.registration(5, "five");
+    int ticks = 0;
+    while (game.next_player() == 4 && ticks < 100) {
+        game.registration_tick();
+        ++ticks;
+    }
+    EXPECT_GT(ticks, 1) << "an empty file taken at the first tick";
+    EXPECT_LT(ticks, 10) << "an empty file held back the class";
+    EXPECT_EQ(game.next_player(), 6);
+    EXPECT_EQ(utf8_from_cp1251(view.cell(0, 5)), "five");
+}
+
 TEST_F(RegistrationTest, AMissingNumberHoldsBackTheHigherOnes) {
     rig.registration(1, "one");
     rig.registration(3, "three");

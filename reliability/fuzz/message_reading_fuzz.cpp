@@ -20,6 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ExchangeFolder folder(file, fuzz_folder() + "quizhost");
     // A message file's data ends after its first bytes, however long the file.
     const std::string_view read = content.substr(0, TextLineFile::message_limit);
+    // No text before the end-of-file mark: a registration or answer file its writer has not
+    // filled yet, which the readers leave for a later poll.
+    const bool unwritten = read.substr(0, read.find('\x1a')).empty();
 
     {
         ReadingModel model(read);
@@ -35,8 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     {
         ReadingModel model(read);
         std::optional<Text> name = folder.read_registration(7);
-        require(name.has_value(), "the registration file reads as absent");
-        require(*name == model.read_line(), "name differs: \"" + printable(*name) + "\"");
+        if (unwritten) {
+            require(!name.has_value(), "an empty registration file reads as a name");
+        } else {
+            require(name.has_value(), "the registration file reads as absent");
+            require(*name == model.read_line(), "name differs: \"" + printable(*name) + "\"");
+        }
         require(!file.is_open(), "read_registration left the file open");
     }
     {
@@ -45,10 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::optional<int32_t> answer = player ? model.read_number() : std::nullopt;
         try {
             std::optional<ExchangeFolder::Answer> got = folder.read_answer(7);
-            require(got.has_value(), "the answer file reads as absent");
-            require(player && answer, "read_answer read numbers where there are none");
-            require(got->player == static_cast<uint8_t>(*player), "player number differs");
-            require(got->answer == static_cast<uint8_t>(*answer), "answer number differs");
+            if (unwritten) {
+                require(!got.has_value(), "an empty answer file reads as an answer");
+            } else {
+                require(got.has_value(), "the answer file reads as absent");
+                require(player && answer, "read_answer read numbers where there are none");
+                require(got->player == static_cast<uint8_t>(*player), "player number differs");
+                require(got->answer == static_cast<uint8_t>(*answer), "answer number differs");
+            }
         } catch (const IoError& e) {
             require(e.code() == 106, "read_answer raised code " + std::to_string(e.code()));
             require(!(player && answer), "code 106 for an answer file of two numbers");
