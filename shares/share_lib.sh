@@ -170,6 +170,12 @@ end_shares() {
     for point in "${share_mounts[@]}"; do
         mountpoint -q "$point" && { fusermount3 -u "$point" 2>/dev/null || fusermount3 -uz "$point" || true; }
     done
+    # The servers by their own pid files as well: one started through a function runs as a child
+    # of the process noted for it, and would outlive it.
+    local file
+    for file in "${share_work:-/nonexistent}"/ssh/sshd.pid "${share_work:-/nonexistent}"/samba/pid/*.pid; do
+        if [[ -f $file ]]; then kill "$(cat "$file")" 2>/dev/null || true; fi
+    done
     for pid in "${share_pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
