@@ -24,7 +24,6 @@ int run_program(int argc, char** argv,
     window->showMaximized();
     // The game's icon is drawn by Qt's SVG plugin, which takes a while to load: it is set once
     // the event loop runs, so that it does not hold back the window's first frame.
-    QTimer::singleShot(
-        0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(KZ_ICON))); });
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(KZ_ICON))); });
     return application.exec();
 }
